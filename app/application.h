@@ -11,10 +11,10 @@
 // The exit routine runs once: from the destructor, or from the update notice just before
 // the process ends (the notice ends the program at once with exit code 0).
 
-#include "app/app_startup.h"
-#include "app/folder_browser.h"
-#include "app/main_window.h"
-#include "app/update_check.h"
+#include "app/startup/app_startup.h"
+#include "app/windows/folder_browser.h"
+#include "app/windows/main_window.h"
+#include "app/startup/update_check.h"
 #include "skinui/library/library.h"
 #include "skinui/skin_window/skin_window.h"
 

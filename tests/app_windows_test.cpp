@@ -4,8 +4,8 @@
 // server on 127.0.0.1, the system notices and the folder dialog through their seams.
 
 #include "app/application.h"
-#include "app/child_painting.h"
-#include "app/rank_files.h"
+#include "app/windows/child_painting.h"
+#include "app/badges/rank_files.h"
 #include "resource_ids.h"
 #include "skinui/controls/skin_button.h"
 #include "skinui/controls/skin_label.h"

@@ -5,7 +5,7 @@
 // address the program is built with. Screenshots of the main window, an open picker and a
 // message box are kept in <build>/artifacts.
 
-#include "app/rank_files.h"
+#include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"

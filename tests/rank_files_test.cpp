@@ -1,8 +1,8 @@
 // The switch and restore operations on a real client folder in the temp folder.
 
-#include "app/file_replacement.h"
-#include "app/rar_archive.h"
-#include "app/rank_files.h"
+#include "app/badges/file_replacement.h"
+#include "app/badges/rar_archive.h"
+#include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"

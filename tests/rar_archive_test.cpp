@@ -1,8 +1,8 @@
 // The stored-RAR reader on the embedded stock archive and on small archives made here, and
 // the stand-in archiver built on it.
 
-#include "app/rar_archive.h"
-#include "app/rank_files.h"
+#include "app/badges/rar_archive.h"
+#include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
 #include "support/standin_archiver_log.h"
 #include "support/temp_folder.h"

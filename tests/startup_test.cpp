@@ -1,8 +1,8 @@
 // The version check at start: the HTTP GET against a real server on 127.0.0.1, the
 // comparison of the version text, and the update notice through a fake system shell.
 
-#include "app/http_client.h"
-#include "app/update_check.h"
+#include "app/startup/http_client.h"
+#include "app/startup/update_check.h"
 #include "support/local_http_server.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 // a number, the call is logged and that code is returned without extracting, so tests can
 // play an archiver that fails.
 
-#include "app/rar_archive.h"
+#include "app/badges/rar_archive.h"
 #include "skinui/text_conversion.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "support/client_fixtures.h"
 
-#include "app/rank_files.h"
+#include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
 
 #include <gtest/gtest.h>

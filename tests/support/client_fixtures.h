@@ -3,7 +3,7 @@
 // client folder built from the embedded badge archive, and the stand-in archiver installed
 // and registered as the archiver.
 
-#include "app/rar_archive.h"
+#include "app/badges/rar_archive.h"
 #include "support/standin_archiver_log.h"
 #include "support/temp_folder.h"
 

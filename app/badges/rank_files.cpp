@@ -1,7 +1,7 @@
-#include "app/rank_files.h"
+#include "app/badges/rank_files.h"
 
-#include "app/file_io.h"
-#include "app/file_replacement.h"
+#include "app/badges/file_io.h"
+#include "app/badges/file_replacement.h"
 #include "resource_ids.h"
 #include "skinui/library/library.h"
 #include "skinui/text_conversion.h"

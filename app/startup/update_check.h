@@ -2,7 +2,7 @@
 // The version check at start: fetch the maker's version text, compare it with this
 // program's, and when they differ send the user to the download page and end.
 
-#include "app/http_client.h"
+#include "app/startup/http_client.h"
 
 #include <windows.h>
 

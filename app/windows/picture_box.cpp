@@ -1,7 +1,7 @@
-#include "app/picture_box.h"
+#include "app/windows/picture_box.h"
 
-#include "app/child_painting.h"
-#include "app/offscreen_surface.h"
+#include "app/windows/child_painting.h"
+#include "app/windows/offscreen_surface.h"
 
 namespace yunti {
 

@@ -1,4 +1,4 @@
-#include "app/folder_browser.h"
+#include "app/windows/folder_browser.h"
 
 #include "skinui/text_conversion.h"
 

@@ -1,6 +1,6 @@
-#include "app/rank_picker.h"
+#include "app/windows/rank_picker.h"
 
-#include "app/child_painting.h"
+#include "app/windows/child_painting.h"
 #include "skinui/text_conversion.h"
 
 namespace yunti {

@@ -1,6 +1,6 @@
-#include "app/rar_archive.h"
+#include "app/badges/rar_archive.h"
 
-#include "app/file_io.h"
+#include "app/badges/file_io.h"
 #include "skinui/text_conversion.h"
 
 #include <windows.h>

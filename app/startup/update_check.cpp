@@ -1,4 +1,4 @@
-#include "app/update_check.h"
+#include "app/startup/update_check.h"
 
 #include "skinui/text_conversion.h"
 

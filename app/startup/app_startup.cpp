@@ -1,7 +1,7 @@
-#include "app/app_startup.h"
+#include "app/startup/app_startup.h"
 
-#include "app/child_painting.h"
-#include "app/rank_files.h"
+#include "app/windows/child_painting.h"
+#include "app/badges/rank_files.h"
 
 namespace yunti {
 

@@ -1,6 +1,6 @@
-#include "app/file_replacement.h"
+#include "app/badges/file_replacement.h"
 
-#include "app/file_io.h"
+#include "app/badges/file_io.h"
 
 namespace yunti {
 namespace {

@@ -10,11 +10,11 @@
 // picker beside the window; at most one picker is open at a time. Every outcome is shown
 // in the skinned message box, owned by this window.
 
-#include "app/window_object.h"
-#include "app/badge_pictures.h"
-#include "app/folder_browser.h"
-#include "app/picture_box.h"
-#include "app/rank_picker.h"
+#include "app/windows/window_object.h"
+#include "app/windows/badge_pictures.h"
+#include "app/windows/folder_browser.h"
+#include "app/windows/picture_box.h"
+#include "app/windows/rank_picker.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
 

@@ -3,9 +3,9 @@
 // owns one for the present rank and one for the target rank; a click on a badge reports
 // the rank and its picture to the main window and closes the picker.
 
-#include "app/window_object.h"
-#include "app/badge_pictures.h"
-#include "app/picture_box.h"
+#include "app/windows/window_object.h"
+#include "app/windows/badge_pictures.h"
+#include "app/windows/picture_box.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
 

@@ -4,7 +4,7 @@
 // resources. The two placeholders are decoded at once, a badge when it is first asked for
 // (a picker's first opening), so start-up does not wait for 103 pictures it does not show.
 
-#include "app/picture_box.h"
+#include "app/windows/picture_box.h"
 
 #include <array>
 

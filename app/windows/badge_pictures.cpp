@@ -1,4 +1,4 @@
-#include "app/badge_pictures.h"
+#include "app/windows/badge_pictures.h"
 
 #include "resource_ids.h"
 #include "skinui/library/library.h"

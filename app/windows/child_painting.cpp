@@ -1,6 +1,6 @@
-#include "app/child_painting.h"
+#include "app/windows/child_painting.h"
 
-#include "app/offscreen_surface.h"
+#include "app/windows/offscreen_surface.h"
 #include "skinui/drawing/primitives.h"
 #include "skinui/library/window_table.h"
 #include "skinui/text_conversion.h"

@@ -1,7 +1,7 @@
-#include "app/main_window.h"
+#include "app/windows/main_window.h"
 
-#include "app/child_painting.h"
-#include "app/rank_files.h"
+#include "app/windows/child_painting.h"
+#include "app/badges/rank_files.h"
 #include "resource_ids.h"
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/text_conversion.h"

@@ -3,7 +3,7 @@
 // and reports a left press. The rank badges of the main window and of the pickers are
 // picture boxes.
 
-#include "app/window_object.h"
+#include "app/windows/window_object.h"
 #include "skinui/skin_image/skin_image.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "app/file_io.h"
+#include "app/badges/file_io.h"
 
 #include "skinui/unique_handle.h"
 

@@ -1,4 +1,4 @@
-#include "app/http_client.h"
+#include "app/startup/http_client.h"
 
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
