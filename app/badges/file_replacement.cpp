@@ -1,90 +1,113 @@
 #include "app/badges/file_replacement.h"
 
-#include "app/badges/file_io.h"
+#include "app/badges/replacement_journal.h"
+#include "skinui/unique_handle.h"
+
+#include <algorithm>
 
 namespace yunti {
 namespace {
 
-constexpr DWORD kMoveReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+using Kind = ReplacementStep::Kind;
 
-struct Slot {
-    const FileReplacement* file;
-    std::wstring staged; // new bytes, waiting beside the destination
-    std::wstring backup; // the old file, moved aside (empty when there was none)
-    bool oldMovedAside = false;
-    bool placed = false;
-};
-
-// Our own staging and backup files; a backup keeps the old file's attributes, which may
-// include read-only.
-void removeIfPresent(const std::wstring& path) {
-    if (path.empty())
-        return;
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(path.c_str());
+void notify(const ReplacementStepHook& hook, Kind kind, std::size_t index) {
+    if (hook)
+        hook(ReplacementStep{kind, index});
 }
 
-// Puts every slot back as it was; returns the first destination that could not be restored.
-std::wstring rollBack(std::vector<Slot>& slots) {
-    std::wstring notRestored;
-    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-        const std::wstring& destination = it->file->destination;
-        bool restored = true;
-        if (it->oldMovedAside)
-            restored = ::MoveFileExW(it->backup.c_str(), destination.c_str(), kMoveReplace) != 0;
-        else if (it->placed)
-            restored = ::DeleteFileW(destination.c_str()) != 0;
-        if (!restored && notRestored.empty())
-            notRestored = destination;
-        removeIfPresent(it->staged);
-        if (restored)
-            removeIfPresent(it->backup);
+// Like writeWholeFile, but never opens a file that is already there: a staged name the
+// journal lists must be one that only this replacement made.
+bool writeNewFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
+    skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    constexpr std::size_t kChunk = 1u << 20;
+    for (std::size_t done = 0; done < bytes.size();) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
+        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
     }
-    return notRestored;
+    return ::FlushFileBuffers(file.get()) != 0;
+}
+
+// Undoes whatever was done so far. With a journal, it is removed only when everything was
+// put back; otherwise it stays for recoverInterruptedReplacement. Returns the first
+// destination that could not be put back.
+std::wstring undo(const ReplacementJournal& journal, const std::wstring& journalPath,
+                  const ReplacementStepHook& hook) {
+    const std::vector<std::wstring> unresolved = journal.rollBack(hook);
+    if (unresolved.empty() && !journalPath.empty())
+        ReplacementJournal::remove(journalPath, hook);
+    for (const std::wstring& path : unresolved)
+        for (const JournalEntry& entry : journal.entries)
+            if (path == entry.destination)
+                return path;
+    return {};
 }
 
 } // namespace
 
 std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileReplacement> files,
-                                                       const BeforeReplaceHook& hook) {
-    std::vector<Slot> slots;
-    slots.reserve(files.size());
+                                                       const BeforeReplaceHook& hook,
+                                                       const std::wstring& journalPath,
+                                                       const ReplacementStepHook& stepHook) {
+    using Failure = ReplacementFailure;
+    if (files.empty())
+        return std::nullopt;
+    ReplacementJournal journal = ReplacementJournal::plan(files);
+    const bool journaled = !journalPath.empty();
 
-    // Stage every new file first; until all are written nothing at a destination changes.
-    for (const FileReplacement& file : files) {
-        Slot slot{&file, createSiblingTempFile(file.destination, L"ytn"), {}};
-        slots.push_back(slot);
-        if (slot.staged.empty() || !writeWholeFile(slot.staged, file.bytes)) {
+    // The journal first: from here on, everything a cut-off run leaves is accounted for.
+    if (journaled && !journal.write(journalPath, false, stepHook))
+        return Failure{Failure::Step::Journal, journalPath, ::GetLastError(), {}};
+
+    // Stage every new file; until all are written nothing at a destination changes.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!writeNewFile(journal.entries[i].staged, files[i].bytes)) {
             const DWORD error = ::GetLastError();
-            rollBack(slots);
-            return ReplacementFailure{ReplacementFailure::Step::Stage, file.destination, error, {}};
+            undo(journal, journalPath, stepHook);
+            return Failure{Failure::Step::Stage, files[i].destination, error, {}};
         }
+        notify(stepHook, Kind::Staged, i);
     }
 
-    for (size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = slots[i];
-        const std::wstring& destination = slot.file->destination;
+    // Neither move replaces anything: a file that appears at a name meanwhile is not ours
+    // to overwrite, so the step fails and the replacement is undone.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const JournalEntry& entry = journal.entries[i];
         if (hook)
             hook(i);
-        bool ok = true;
-        if (pathExists(destination)) {
-            slot.backup = createSiblingTempFile(destination, L"ytb");
-            ok = !slot.backup.empty() &&
-                 ::MoveFileExW(destination.c_str(), slot.backup.c_str(), kMoveReplace);
-            slot.oldMovedAside = ok;
-        }
-        ok = ok && ::MoveFileExW(slot.staged.c_str(), destination.c_str(), kMoveReplace);
+        bool ok = !entry.existed || ::MoveFileExW(entry.destination.c_str(), entry.aside.c_str(),
+                                                  MOVEFILE_WRITE_THROUGH);
+        if (ok && entry.existed)
+            notify(stepHook, Kind::MovedAside, i);
+        ok = ok && ::MoveFileExW(entry.staged.c_str(), entry.destination.c_str(),
+                                 MOVEFILE_WRITE_THROUGH);
         if (!ok) {
             const DWORD error = ::GetLastError();
-            return ReplacementFailure{ReplacementFailure::Step::Replace, destination, error,
-                                      rollBack(slots)};
+            return Failure{Failure::Step::Replace, entry.destination, error,
+                           undo(journal, journalPath, stepHook)};
         }
-        slot.placed = true;
-        slot.staged.clear();
+        notify(stepHook, Kind::MovedIn, i);
     }
 
-    for (Slot& slot : slots)
-        removeIfPresent(slot.backup);
+    // Every destination holds its new bytes. Once the journal says so, a cut-off run is
+    // completed rather than undone; if it cannot say so, the replacement is undone now.
+    if (journaled) {
+        journal.state = ReplacementJournal::State::Committed;
+        if (!journal.write(journalPath, true, stepHook)) {
+            const DWORD error = ::GetLastError();
+            journal.state = ReplacementJournal::State::Prepared;
+            return Failure{Failure::Step::Journal, journalPath, error,
+                           undo(journal, journalPath, stepHook)};
+        }
+    }
+    // What cannot be removed now stays in the journal for the next recovery.
+    if (journal.cleanUp(stepHook).empty() && journaled)
+        ReplacementJournal::remove(journalPath, stepHook);
     return std::nullopt;
 }
 

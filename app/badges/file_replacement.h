@@ -1,7 +1,11 @@
 #pragma once
 // Replacing several files as one step: either every destination ends up with its new
 // bytes, or every destination is as it was. Used by the rank switch, whose three badge
-// files must never be left half-switched.
+// files must never be left half-switched. Given a journal path, the replacement also
+// survives being cut off: recoverInterruptedReplacement (replacement_recovery.h) finishes
+// or undoes it at the next run.
+
+#include "app/badges/replacement_step.h"
 
 #include <windows.h>
 
@@ -21,23 +25,37 @@ struct FileReplacement {
 
 struct ReplacementFailure {
     enum class Step {
+        Journal, // the journal could not be written, or an unfinished one stands at its
+                 // path (recover it first); nothing was changed
         Stage,   // writing the new bytes beside a destination failed; nothing was changed
         Replace, // putting a file in place failed; the files already replaced were put back
     };
     Step step;
-    std::wstring path;  // the destination that could not be staged or replaced
+    std::wstring path;  // the destination (or journal) that could not be written or replaced
     DWORD error = 0;    // GetLastError() of the failed call
-    std::wstring notRestored; // a destination that could not be put back (empty: all were)
+    std::wstring notRestored; // a destination that could not be put back (empty: all were);
+                              // with a journal, the journal then stays for recovery
 };
 
 // Called before each destination is put in place (index into the list); lets tests make
 // a step fail the way a program opening the file at that moment would.
 using BeforeReplaceHook = std::function<void(std::size_t index)>;
 
-// Writes each replacement's bytes to a temporary file beside its destination, then moves
-// the old files aside and the new ones into place (MoveFileExW, write-through). If any step
-// fails, the old files are moved back. No temporary or backup file is left either way.
+// Writes each replacement's bytes to a new file beside its destination, then moves the old
+// files aside and the new ones into place (MoveFileExW, write-through); destinations may
+// lie in different folders and need not exist yet. If any step fails, the old files are
+// moved back and the destinations created are removed. No staged or old file is left
+// either way.
+//
+// With a journal path (a file in a folder of its own that the caller keeps, e.g. beside
+// other program data), the journal is written through to disk before the first file is
+// touched and removed last, so a run cut off at any point is put right by
+// recoverInterruptedReplacement(journalPath). While a journal stands at that path (an
+// unfinished replacement) nothing is changed and the result is a Journal failure.
+// `stepHook` sees every change on disk as it happens (tests cut the work off with it).
 std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileReplacement> files,
-                                                       const BeforeReplaceHook& hook = {});
+                                                       const BeforeReplaceHook& hook = {},
+                                                       const std::wstring& journalPath = {},
+                                                       const ReplacementStepHook& stepHook = {});
 
 } // namespace yunti
