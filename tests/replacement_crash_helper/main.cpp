@@ -1,0 +1,40 @@
+// Runs the crash scenario's replacement, or a recovery of its journal, and ends itself with
+// ExitProcess right after the k-th change on disk: what a killed process or a power cut
+// leaves behind, with no destructor or roll-back running.
+//
+//     replacement_crash_helper replace <client folder> <store folder> <k>
+//     replacement_crash_helper recover <journal> <k>
+//
+// Exit codes (crash_scenario.h): kFinished when it ran to its end before the k-th change,
+// kFailed when the replacement or recovery failed, kCutOffBase + the step's kind when it
+// cut itself off.
+
+#include "app/badges/replacement_recovery.h"
+#include "crash_scenario.h"
+
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+
+int wmain(int argc, wchar_t** argv) {
+    using namespace yunti;
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (!((command == L"replace" && argc == 5) || (command == L"recover" && argc == 4)))
+        return 2;
+    const unsigned long cutOffAt = std::wcstoul(argv[argc - 1], nullptr, 10);
+    unsigned long steps = 0;
+    const ReplacementStepHook cutOff = [&](const ReplacementStep& step) {
+        if (++steps == cutOffAt)
+            ::ExitProcess(crash_scenario::kCutOffBase + static_cast<unsigned>(step.kind));
+    };
+
+    if (command == L"recover")
+        return recoverInterruptedReplacement(argv[2], cutOff).succeeded()
+                   ? crash_scenario::kFinished
+                   : crash_scenario::kFailed;
+    const auto files = crash_scenario::files(argv[2], argv[3]);
+    return replaceFilesTogether(files, {}, crash_scenario::journalPath(argv[3]), cutOff)
+               ? crash_scenario::kFailed
+               : crash_scenario::kFinished;
+}
