@@ -299,6 +299,32 @@ TEST(ReplacementRecovery, WithoutAJournalThereIsNothingToDo) {
     EXPECT_EQ(scenario.state(), scenario.before());
 }
 
+// A second copy of the program, started while the first is replacing files, must neither
+// undo the replacement under way nor start one of its own on the same journal.
+TEST(ReplacementRecovery, LeavesAReplacementUnderWayAlone) {
+    Scenario scenario;
+    const auto files = scenario.files();
+    std::optional<RecoveryOutcome> recovery;
+    std::optional<ReplacementFailure> secondRun;
+    const auto secondCopy = [&](const ReplacementStep& step) {
+        if (step.kind != Kind::MovedIn || step.index != 1)
+            return;
+        const FolderState midway = scenario.state();
+        recovery = recoverInterruptedReplacement(scenario.journal());
+        secondRun = replaceFilesTogether(files, {}, scenario.journal());
+        EXPECT_EQ(scenario.state(), midway);
+    };
+
+    EXPECT_FALSE(replaceFilesTogether(files, {}, scenario.journal(), secondCopy).has_value());
+
+    ASSERT_TRUE(recovery.has_value());
+    EXPECT_EQ(recovery->kind, Outcome::Busy);
+    EXPECT_FALSE(recovery->succeeded());
+    ASSERT_TRUE(secondRun.has_value());
+    EXPECT_EQ(secondRun->step, ReplacementFailure::Step::Journal);
+    EXPECT_EQ(scenario.state(), scenario.after()) << describe(scenario.state());
+}
+
 // A journal cut off while being written (or damaged since) proves nothing changed: it is
 // removed, and with it only the staged files its whole lines name.
 TEST(ReplacementRecovery, AnIncompleteJournalIsDiscardedWithoutTouchingTheFiles) {

@@ -61,8 +61,12 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
     const bool journaled = !journalPath.empty();
 
     // The journal first: from here on, everything a cut-off run leaves is accounted for.
-    if (journaled && !journal.write(journalPath, false, stepHook))
-        return Failure{Failure::Step::Journal, journalPath, ::GetLastError(), {}};
+    skinui::UniqueFile lock;
+    if (journaled) {
+        lock = ReplacementJournal::lock(journalPath);
+        if (!lock || !journal.write(journalPath, false, stepHook))
+            return Failure{Failure::Step::Journal, journalPath, ::GetLastError(), {}};
+    }
 
     // Stage every new file; until all are written nothing at a destination changes.
     for (std::size_t i = 0; i < files.size(); ++i) {

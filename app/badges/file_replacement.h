@@ -25,8 +25,8 @@ struct FileReplacement {
 
 struct ReplacementFailure {
     enum class Step {
-        Journal, // the journal could not be written, or an unfinished one stands at its
-                 // path (recover it first); nothing was changed
+        Journal, // the journal could not be written, an unfinished one stands at its path
+                 // (recover it first), or another run holds it; nothing was changed
         Stage,   // writing the new bytes beside a destination failed; nothing was changed
         Replace, // putting a file in place failed; the files already replaced were put back
     };
@@ -51,7 +51,8 @@ using BeforeReplaceHook = std::function<void(std::size_t index)>;
 // other program data), the journal is written through to disk before the first file is
 // touched and removed last, so a run cut off at any point is put right by
 // recoverInterruptedReplacement(journalPath). While a journal stands at that path (an
-// unfinished replacement) nothing is changed and the result is a Journal failure.
+// unfinished replacement), or another run works on it, nothing is changed and the result
+// is a Journal failure.
 // `stepHook` sees every change on disk as it happens (tests cut the work off with it).
 std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileReplacement> files,
                                                        const BeforeReplaceHook& hook = {},

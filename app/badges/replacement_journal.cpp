@@ -187,6 +187,14 @@ std::wstring ReplacementJournal::stagedPathOf(const std::wstring& journalPath) {
     return journalPath + L".new";
 }
 
+skinui::UniqueFile ReplacementJournal::lock(const std::wstring& journalPath) {
+    const std::wstring path = journalPath + L".lock";
+    return skinui::UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                            0, nullptr, OPEN_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                                            nullptr));
+}
+
 bool ReplacementJournal::remove(const std::wstring& journalPath,
                                 const ReplacementStepHook& hook) {
     using Kind = ReplacementStep::Kind;

@@ -20,6 +20,7 @@
 
 #include "app/badges/file_replacement.h"
 #include "app/badges/replacement_step.h"
+#include "skinui/unique_handle.h"
 
 #include <cstdint>
 #include <optional>
@@ -73,6 +74,13 @@ class ReplacementJournal final {
 
     // Where write() stages the journal's next version.
     static std::wstring stagedPathOf(const std::wstring& journalPath);
+
+    // A replacement or a recovery holds this while it works on the journal's files, so that
+    // a second copy of the program never undoes a replacement that is still running. The
+    // lock is a file beside the journal, open without sharing and deleted when closed (the
+    // system closes it when the process ends, however it ends). Empty when it is held
+    // elsewhere (GetLastError() says ERROR_SHARING_VIOLATION) or cannot be made.
+    static skinui::UniqueFile lock(const std::wstring& journalPath);
 
     // Removes the journal's staged next version, then the journal: the staged version may be
     // a commit that never went in place, so it must not outlive the journal it would have

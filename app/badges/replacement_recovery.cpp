@@ -44,6 +44,11 @@ RecoveryOutcome discardIncomplete(const std::wstring& journalPath,
 
 RecoveryOutcome recoverInterruptedReplacement(const std::wstring& journalPath,
                                               const ReplacementStepHook& hook) {
+    // Without the lock another run may be mid-way; any other reason it cannot be taken
+    // (a folder that is not there or not writable) shows up below as it would anyway.
+    const skinui::UniqueFile lock = ReplacementJournal::lock(journalPath);
+    if (!lock && ::GetLastError() == ERROR_SHARING_VIOLATION)
+        return {Kind::Busy, {}};
     if (!pathExists(journalPath)) {
         // Cut off before the journal went in place: nothing else was touched yet.
         if (!ReplacementJournal::remove(journalPath, hook))

@@ -19,12 +19,15 @@ struct RecoveryOutcome {
         DiscardedIncomplete, // the journal never became complete, so nothing had changed;
                              // it was removed with any staged bytes it names
         Failed,              // `unresolved` could not be put right; the journal stays
+        Busy,                // another run (a second copy of the program) is working on
+                             // the journal's files; nothing was touched
     };
 
     Kind kind = Kind::NothingToDo;
     std::vector<std::wstring> unresolved; // paths left as they were (Failed only)
 
-    bool succeeded() const { return kind != Kind::Failed; }
+    // True when no replacement is left unfinished: the files may be used.
+    bool succeeded() const { return kind != Kind::Failed && kind != Kind::Busy; }
 };
 
 // Reads the journal at `journalPath` and rolls the replacement back, or completes its
