@@ -254,6 +254,36 @@ TEST(JournaledReplacement, ChangesNothingWhenTheJournalCannotBeWritten) {
     EXPECT_EQ(scenario.state(), scenario.before());
 }
 
+// Undone in-process as well: staged bytes that cannot be written (a destination's folder
+// is missing), and a commit that cannot be written.
+TEST(JournaledReplacement, AStagingOrCommitFailureUndoesEverything) {
+    Scenario scenario;
+    auto files = scenario.files();
+    files.push_back({scenario.client(L"no such folder\\x.tga"), {'x'}});
+    auto failure = replaceFilesTogether(files, {}, scenario.journal());
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, ReplacementFailure::Step::Stage);
+    EXPECT_EQ(failure->path, files.back().destination);
+    EXPECT_EQ(scenario.state(), scenario.before()) << describe(scenario.state());
+
+    // A program reading the journal just then keeps it from being replaced; it lets go as
+    // the roll-back starts.
+    files.pop_back();
+    int journalVersions = 0;
+    skinui::UniqueFile reader;
+    failure = replaceFilesTogether(files, {}, scenario.journal(), [&](const ReplacementStep& step) {
+        if (step.kind == Kind::JournalStaged && ++journalVersions == 2)
+            reader.reset(::CreateFileW(scenario.journal().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+        if (step.kind == Kind::MovedBack)
+            reader.reset();
+    });
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, ReplacementFailure::Step::Journal);
+    EXPECT_TRUE(failure->notRestored.empty());
+    EXPECT_EQ(scenario.state(), scenario.before()) << describe(scenario.state());
+}
+
 // A restore replaces some 350 files at once: every one goes in, or (one of them held open
 // near the end) every one is as before, the created ones removed.
 TEST(JournaledReplacement, HundredsOfFilesInTwoFoldersGoTogether) {

@@ -202,7 +202,7 @@ bool ReplacementJournal::remove(const std::wstring& journalPath,
                                      std::pair{journalPath, Kind::JournalRemoved}}) {
         if (!pathExists(path))
             continue;
-        if (!::DeleteFileW(path.c_str()))
+        if (!removeFile(path))
             return false;
         notify(hook, kind);
     }
