@@ -52,7 +52,8 @@ using BeforeReplaceHook = std::function<void(std::size_t index)>;
 // touched and removed last, so a run cut off at any point is put right by
 // recoverInterruptedReplacement(journalPath). While a journal stands at that path (an
 // unfinished replacement), or another run works on it, nothing is changed and the result
-// is a Journal failure.
+// is a Journal failure. An old file that cannot be removed once every new one is in place
+// does not make the call fail; the journal then stays, and the next recovery removes it.
 // `stepHook` sees every change on disk as it happens (tests cut the work off with it).
 std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileReplacement> files,
                                                        const BeforeReplaceHook& hook = {},
