@@ -1,10 +1,12 @@
 // The real program, started as a process of its own and driven from outside with real
 // input (SendInput: mouse presses and typed characters go through the system's input
 // queue, hit-testing and focus like a user's): set the client folder, pick the present and
-// the target rank, switch, restore, close. A version server on 127.0.0.1 answers "1" at the
+// the target rank, switch, switch again to another rank, restore (the client's own files
+// back from the program's backup store), close. A version server on 127.0.0.1 answers "1" at the
 // address the program is built with. Screenshots of the main window, an open picker and a
 // message box are kept in <build>/artifacts.
 
+#include "app/badges/backup_store.h"
 #include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
@@ -191,11 +193,21 @@ void confirmMessageBox(const RunningProgram& program, const std::wstring& screen
         << "the message box stayed open";
 }
 
+// The real program keeps its backups in the default store of the test's Wine prefix.
+std::wstring programStoreFolder(const StockClient& client) {
+    return yunti::BackupStore(client.path()).folder();
+}
+
 TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
-    StockClient client(L"游戏 CF");
+    // The client's own badges differ from the archive's: the restore must bring back these.
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto installed = snapshot(client.path());
+    const std::wstring store = programStoreFolder(client);
+    ASSERT_FALSE(store.empty());
+    removeTree(store);
     const std::wstring drop = toWide(std::string(yunti::kArchiveDropPath));
     ::DeleteFileW(drop.c_str());
 
@@ -249,19 +261,42 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     saveScreenshot(main, L"main_window.png");
 
-    // "修改": rank 5's three files now hold rank 37's stock badges.
+    // "修改": rank 5's three files now hold rank 37's badges; the store keeps rank 5's own.
     clickOn(childAt(main, 255, 144));
     confirmMessageBox(program, L"message_box.png");
     for (const wchar_t* kind : kBadgeKinds)
-        EXPECT_EQ(readFile(badgePath(client, kind, 5)),
-                  client.stockFile(std::wstring(L"class\\") + kind + L"37.tga"))
+        EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 37))
             << skinui::toUtf8(kind);
+    EXPECT_TRUE(exists(store + L"\\manifest.txt")) << "the program keeps its backups in "
+                                                    << skinui::toUtf8(store);
 
-    // "还原": the stand-in archiver extracts the dropped archive; every file is stock again.
+    // A second switch of the same rank, to 50 (its box at (325, 163)): the store keeps the
+    // first originals.
+    clickOn(targetBadge);
+    ASSERT_TRUE(waitUntil([&] { return (picker = findTopLevel(program.id(), kPickerCaption)); }))
+        << "the target-rank picker did not open again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clickInWindow(picker, 325 + 15, 163 + 15);
+    ASSERT_TRUE(waitUntil([&] { return windowText(targetRank) == L"50"; }));
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(picker) || !::IsWindowVisible(picker); }));
+    clickOn(childAt(main, 255, 144));
+    confirmMessageBox(program, L"");
+    for (const wchar_t* kind : kBadgeKinds) {
+        EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 50))
+            << skinui::toUtf8(kind);
+        const std::wstring relative = L"rez\\UI\\class\\" + std::wstring(kind) + L"5.tga";
+        const auto original = yunti::BackupStore(client.path()).originalBytes(relative);
+        ASSERT_TRUE(original.has_value()) << skinui::toUtf8(relative);
+        EXPECT_EQ(std::string(original->begin(), original->end()), client.installedBadge(kind, 5));
+    }
+
+    // "还原": the client's own rank-5 files come back from the store, not the archive's;
+    // the archiver is not asked, nothing else changed, and the store is empty again.
     clickOn(childAt(main, 45, 144));
     confirmMessageBox(program, L"");
-    EXPECT_EQ(archiver.calls().size(), 1u);
-    EXPECT_EQ(snapshot(client.ui()), client.stock());
+    EXPECT_TRUE(archiver.calls().empty());
+    EXPECT_EQ(snapshot(client.path()), installed);
+    EXPECT_FALSE(exists(store));
 
     // The caption's close button ends the program.
     RECT r{};

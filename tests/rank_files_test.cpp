@@ -23,6 +23,22 @@ namespace {
 
 const wchar_t* const kKinds[] = {L"BigClass_", L"class_", L"sclass_"};
 
+// The backup store root of the tests here (each client folder has its own store in it);
+// the store itself is tested in backup_store_test.
+const std::wstring& storeRoot() {
+    static const TempFolder root(L"备份 根目录");
+    return root.path();
+}
+
+RankOperationOutcome switchRank(const std::string& dir, const std::string& present,
+                                const std::string& target) {
+    return yunti::switchRank(dir, present, target, storeRoot());
+}
+
+RankOperationOutcome restoreBadges(const std::string& dir) {
+    return yunti::restoreBadges(dir, storeRoot());
+}
+
 // A client folder with the marker and five ranks of badge files, each file's bytes naming
 // its kind and rank, so a test can tell which file landed where.
 class ClientFolder {
@@ -333,18 +349,22 @@ TEST(ExtractArchive, ReportsAMissingOrUnstartableArchiver) {
     EXPECT_EQ(run.text(), "");
 }
 
-TEST(RestoreBadges, WithoutAnArchiverStillDropsTheArchiveAndSaysWhatIsMissing) {
+// With no archiver registered our own reader extracts the dropped archive (more in
+// backup_store_test).
+TEST(RestoreBadges, WithoutAnArchiverDropsTheArchiveAndExtractsItItself) {
     ArchiverRegistration none;
-    ClientFolder client;
+    StockClient client;
     const std::wstring drop = toWide(std::string(kArchiveDropPath));
     ::DeleteFileW(drop.c_str());
+    writeFile(client.ui() + L"\\class\\class_2.tga", std::string("changed"));
 
     const RankOperationOutcome outcome = restoreBadges(client.dir());
 
-    EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
-    EXPECT_EQ(outcome.iconKind, 16);
-    EXPECT_NE(outcome.message.find("winrar不存在"), std::string::npos) << outcome.message;
+    EXPECT_EQ(outcome.kind, Kind::Restored);
+    EXPECT_EQ(outcome.message, "还原成功!已将全部军衔图标重置");
+    EXPECT_EQ(outcome.iconKind, 64);
     EXPECT_TRUE(exists(drop));
+    EXPECT_EQ(snapshot(client.ui()), client.stock());
 }
 
 TEST(RestoreBadges, AnArchiverThatCannotStartIsReported) {
@@ -358,10 +378,14 @@ TEST(RestoreBadges, AnArchiverThatCannotStartIsReported) {
 
 void removeDroppedArchive() { ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str()); }
 
+// The store holds nothing for this client (its files were changed by hand, not by a
+// switch): the archiver extracts the stock archive, as the Part describes.
 TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
     InstalledStandin archiver;
     StockClient client;
-    ASSERT_EQ(switchRank(client.dir(), "2", "37").kind, Kind::Switched);
+    for (const wchar_t* kind : kKinds)
+        writeFile(client.ui() + L"\\class\\" + kind + L"2.tga",
+                  client.stockFile(L"class\\" + std::wstring(kind) + L"37.tga"));
     ::DeleteFileW((client.ui() + L"\\class\\Reject.tga").c_str());
     ASSERT_NE(snapshot(client.ui()), client.stock());
     removeDroppedArchive();

@@ -2,6 +2,7 @@
 
 #include "app/badges/file_io.h"
 #include "app/badges/file_replacement.h"
+#include "app/badges/rar_archive.h"
 #include "resource_ids.h"
 #include "skinui/library/library.h"
 #include "skinui/text_conversion.h"
@@ -41,16 +42,70 @@ bool destinationWritable(const std::wstring& path) {
 
 std::string switchFailure(std::string reason) { return "军衔切换失败：" + std::move(reason); }
 
-RankOperationOutcome describeReplacementFailure(const ReplacementFailure& failure) {
-    const std::string path = toUtf8(failure.path);
-    std::string message;
+std::string restoreFailure(std::string reason) { return "还原失败：" + std::move(reason); }
+
+bool samePath(const std::wstring& a, const std::wstring& b) {
+    return BackupStore::caseFolded(a) == BackupStore::caseFolded(b);
+}
+
+// What went wrong in a replaceFilesTogether step, without the operation's prefix. The
+// store's manifest is named as the backup record.
+std::string replacementFailureReason(const ReplacementFailure& failure,
+                                     const std::wstring& manifest, const char* unchanged) {
+    const std::string path =
+        (samePath(failure.path, manifest) ? "备份记录 " : "") + toUtf8(failure.path);
     if (failure.step == ReplacementFailure::Step::Stage)
-        message = switchFailure("无法写入 " + path + "，文件未作改动");
+        return "无法写入 " + path + "，" + unchanged;
+    if (failure.notRestored.empty())
+        return "无法替换 " + path + "（文件可能被占用），" + unchanged;
+    return "无法替换 " + path + "，且未能恢复 " + toUtf8(failure.notRestored);
+}
+
+RankOperationOutcome describeSwitchFailure(const ReplacementFailure& failure,
+                                           const std::wstring& manifest) {
+    std::string message;
+    if (samePath(failure.path, manifest))
+        message = switchFailure("无法备份原文件：" +
+                                replacementFailureReason(failure, manifest, "文件未作改动"));
+    else if (failure.step == ReplacementFailure::Step::Stage)
+        message = switchFailure("无法写入 " + toUtf8(failure.path) + "，文件未作改动");
     else if (failure.notRestored.empty())
-        message = switchFailure("无法替换 " + path + "，原文件均已恢复");
+        message = switchFailure("无法替换 " + toUtf8(failure.path) + "，原文件均已恢复");
     else
-        message = switchFailure("无法替换 " + path + "，且未能恢复 " + toUtf8(failure.notRestored));
+        message = switchFailure("无法替换 " + toUtf8(failure.path) + "，且未能恢复 " +
+                                toUtf8(failure.notRestored));
     return RankOperationOutcome::failure(RankOperationOutcome::Kind::SwitchFailed, message);
+}
+
+RankOperationOutcome backupFailure(const std::string& file, const std::string& reason) {
+    return RankOperationOutcome::failure(
+        RankOperationOutcome::Kind::SwitchFailed,
+        switchFailure("无法备份原文件 " + file + "：" + reason + "，文件未作改动"));
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates `folder` and any missing folder above it; each one made is added to `created`
+// (outermost first). True when the folder stands.
+bool makeFolderNoting(const std::wstring& folder, std::vector<std::wstring>& created) {
+    if (folder.empty() || isFolder(folder))
+        return !folder.empty();
+    const size_t slash = folder.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':' &&
+        folder[slash - 1] != L'\\' && !makeFolderNoting(folder.substr(0, slash), created))
+        return false;
+    if (!::CreateDirectoryW(folder.c_str(), nullptr))
+        return isFolder(folder);
+    created.push_back(folder);
+    return true;
+}
+
+void removeFolders(const std::vector<std::wstring>& created) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        ::RemoveDirectoryW(it->c_str());
 }
 
 // True for the characters that split a command-line argument.
@@ -122,6 +177,8 @@ RankOperationOutcome RankOperationOutcome::of(Kind kind) {
         return {kind, "军衔切换成功!", kIconInformation};
     case Kind::Restored:
         return {kind, "还原成功!已将全部军衔图标重置", kIconInformation};
+    case Kind::RestoredPartly:
+        return {kind, "还原完成，但有文件未还原", kIconExclamation};
     case Kind::SwitchFailed:
         return {kind, "军衔切换失败", kIconError};
     case Kind::RestoreFailed:
@@ -148,13 +205,19 @@ std::string badgeFilePath(std::string_view clientDir, std::string_view literal,
     return path;
 }
 
+std::wstring badgeRelativePath(std::string_view literal, std::string_view rank) {
+    while (!literal.empty() && literal.front() == '\\')
+        literal.remove_prefix(1);
+    return toWide(std::string(literal) + std::string(rank) + ".tga");
+}
+
 bool isRankNumber(std::string_view rank) {
     return !rank.empty() && rank.size() <= 3 &&
            std::all_of(rank.begin(), rank.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 RankOperationOutcome switchRank(const std::string& clientDir, const std::string& presentRank,
-                                const std::string& targetRank) {
+                                const std::string& targetRank, const std::wstring& storeRoot) {
     using Kind = RankOperationOutcome::Kind;
     if (!isClientDir(clientDir))
         return RankOperationOutcome::of(Kind::ClientDirNotValid);
@@ -191,8 +254,61 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
                                                  switchFailure(destination + " 文件被占用或只读"));
     }
 
-    if (const auto failure = replaceFilesTogether(replacements))
-        return describeReplacementFailure(*failure);
+    // Originals first: the present rank's files go into the store (unless it holds their
+    // originals already) and are on disk before anything in the client changes.
+    BackupStore store(toWide(clientDir), storeRoot);
+    if (store.state() == BackupStore::State::Unreadable)
+        return backupFailure(toUtf8(replacements[0].destination),
+                             "备份记录 " + toUtf8(store.manifestPath()) + " 无法使用（" +
+                                 store.problem() + "）");
+    std::array<std::wstring, std::size(kBadgePathLiterals)> relativePaths;
+    for (size_t i = 0; i < replacements.size(); ++i) {
+        relativePaths[i] = badgeRelativePath(kBadgePathLiterals[i], presentRank);
+        const std::wstring& destination = replacements[i].destination;
+        std::string problem;
+        if (const BackupEntry* entry = store.find(relativePaths[i])) {
+            if (!store.readOriginal(*entry))
+                problem = "已有的备份 " + toUtf8(store.backupPath(*entry)) + " 已损坏";
+        }
+        else if (pathExists(destination)) {
+            std::vector<std::uint8_t> current;
+            if (!readWholeFile(destination, current))
+                problem = "无法读取该文件";
+            else if (auto failed = store.keepOriginal(relativePaths[i], current))
+                problem = *failed;
+        }
+        // A destination that does not exist has no original to keep.
+        if (!problem.empty()) {
+            store.discardNewBackups();
+            return backupFailure(toUtf8(destination), problem);
+        }
+    }
+    for (size_t i = 0; i < replacements.size(); ++i) {
+        if (!store.find(relativePaths[i]))
+            continue;
+        const auto written = FileDigest::of(replacements[i].bytes);
+        if (!written) {
+            store.discardNewBackups();
+            return backupFailure(toUtf8(replacements[i].destination), "无法计算校验值");
+        }
+        store.recordWritten(relativePaths[i], *written);
+    }
+
+    // The three badge files and the manifest that records what was written there, as one
+    // all-or-nothing step; the manifest comes last.
+    std::vector<FileReplacement> files(replacements.begin(), replacements.end());
+    const bool storeChanged = !store.entries().empty();
+    if (storeChanged)
+        files.push_back(store.manifestReplacement());
+    if (const auto failure = replaceFilesTogether(files)) {
+        // The manifest on disk does not name the backups written above: they go again,
+        // unless a file could not be put back (then they may be the only copies).
+        if (failure->notRestored.empty())
+            store.discardNewBackups();
+        return describeSwitchFailure(*failure, store.manifestPath());
+    }
+    if (storeChanged)
+        store.removeStrays();
     return RankOperationOutcome::of(Kind::Switched);
 }
 
@@ -282,20 +398,148 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
     return run;
 }
 
-RankOperationOutcome restoreBadges(const std::string& clientDir) {
+std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
+                                                const std::wstring& destination) {
+    std::string error;
+    const auto archive = RarArchive::open(archivePath, error);
+    if (!archive)
+        return "无法读取 " + toUtf8(archivePath) + "（不是可用的 RAR 压缩包：" + error + "）";
+    std::vector<FileReplacement> files;
+    std::vector<std::wstring> folders;
+    for (const RarEntry& entry : archive->entries()) {
+        if (!isSafeEntryName(entry.name))
+            return toUtf8(archivePath) + " 中有不安全的文件名 " + entry.name;
+        const std::wstring path = destination + toWide(entry.name);
+        if (entry.isDirectory) {
+            folders.push_back(path);
+            continue;
+        }
+        folders.push_back(folderOf(path));
+        files.push_back({path, std::vector<std::uint8_t>(entry.data.begin(), entry.data.end())});
+    }
+    std::vector<std::wstring> created;
+    for (const std::wstring& folder : folders) {
+        if (!makeFolderNoting(folder, created)) {
+            const DWORD error = ::GetLastError();
+            removeFolders(created);
+            return "无法创建文件夹 " + toUtf8(folder) + "（错误代码 " + std::to_string(error) +
+                   "），未作任何改动";
+        }
+    }
+    if (const auto failure = replaceFilesTogether(files)) {
+        removeFolders(created);
+        return replacementFailureReason(*failure, {}, "未作任何改动");
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// At most this many kept files are listed by name in the partial outcome.
+constexpr size_t kKeptFilesListed = 6;
+
+// Puts the store's originals back where the client's file still holds what the tool wrote.
+RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore& store) {
+    using Kind = RankOperationOutcome::Kind;
+    const std::wstring client = toWide(clientDir);
+    std::vector<FileReplacement> putBacks;
+    std::vector<std::wstring> settled; // entries whose files are original again
+    std::vector<std::string> kept;     // files changed since the tool wrote them
+    // Every backup is checked before anything is written: a damaged store is not used.
+    for (const BackupEntry& entry : store.entries()) {
+        const std::wstring path = client + L"\\" + entry.relativePath;
+        auto original = store.readOriginal(entry);
+        if (!original)
+            return RankOperationOutcome::failure(
+                Kind::RestoreFailed,
+                restoreFailure("备份文件 " + toUtf8(store.backupPath(entry)) + "（" +
+                               toUtf8(path) + " 的原文件）已损坏或缺失，未作任何改动"));
+        if (!pathExists(path)) {
+            kept.push_back(toUtf8(path));
+            continue;
+        }
+        std::vector<std::uint8_t> current;
+        if (!readWholeFile(path, current))
+            return RankOperationOutcome::failure(
+                Kind::RestoreFailed,
+                restoreFailure("无法读取 " + toUtf8(path) + "（文件可能被占用），未作任何改动"));
+        const auto digest = FileDigest::of(current);
+        if (!digest)
+            return RankOperationOutcome::failure(Kind::RestoreFailed,
+                                                 restoreFailure("无法计算校验值，未作任何改动"));
+        if (*digest == entry.original) {
+            settled.push_back(entry.relativePath);
+        }
+        else if (*digest == entry.lastWritten) {
+            if (!destinationWritable(path))
+                return RankOperationOutcome::failure(
+                    Kind::RestoreFailed,
+                    restoreFailure(toUtf8(path) + " 文件被占用或只读，未作任何改动"));
+            putBacks.push_back({path, std::move(*original)});
+            settled.push_back(entry.relativePath);
+        }
+        else {
+            kept.push_back(toUtf8(path));
+        }
+    }
+
+    if (!settled.empty()) {
+        for (const std::wstring& relativePath : settled)
+            store.forget(relativePath);
+        // The originals and the manifest without their entries, as one step.
+        putBacks.push_back(store.manifestReplacement());
+        if (const auto failure = replaceFilesTogether(putBacks))
+            return RankOperationOutcome::failure(
+                Kind::RestoreFailed,
+                restoreFailure(replacementFailureReason(*failure, store.manifestPath(),
+                                                        "未作任何改动，备份均保留")));
+        store.removeStrays();
+    }
+    if (kept.empty())
+        return RankOperationOutcome::of(Kind::Restored);
+
+    std::string message = "还原完成：" + std::to_string(settled.size()) +
+                          " 个文件已恢复为原文件；" + std::to_string(kept.size()) +
+                          " 个文件在修改后又被改动过（游戏更新、修复或手动替换），未还原，"
+                          "它们的原文件仍保存在备份中：";
+    for (size_t i = 0; i < kept.size() && i < kKeptFilesListed; ++i)
+        message += "\n" + kept[i];
+    if (kept.size() > kKeptFilesListed)
+        message += "\n……等 " + std::to_string(kept.size()) + " 个文件";
+    return RankOperationOutcome::failure(Kind::RestoredPartly, message);
+}
+
+} // namespace
+
+RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstring& storeRoot) {
     using Kind = RankOperationOutcome::Kind;
     if (!isClientDir(clientDir))
         return RankOperationOutcome::of(Kind::ClientDirNotValid);
+
+    // The client's own files first; the stock archive only when the store holds none.
+    BackupStore store(toWide(clientDir), storeRoot);
+    if (store.state() == BackupStore::State::Unreadable)
+        return RankOperationOutcome::failure(
+            Kind::RestoreFailed, restoreFailure("备份记录 " + toUtf8(store.manifestPath()) +
+                                                " 无法使用（" + store.problem() +
+                                                "），未作任何改动"));
+    if (store.holdsOriginals())
+        return restoreOriginals(clientDir, store);
+
     if (dropArchive() == DropResult::Failed)
         return RankOperationOutcome::failure(
             Kind::RestoreFailed, "还原失败：无法写入 " + std::string(kArchiveDropPath));
 
-    const ArchiverRun run = extractArchive(std::string(kArchiveDropPath),
-                                           clientDir + "\\rez\\UI\\", std::nullopt, std::nullopt,
-                                           true);
+    const std::string destination = clientDir + "\\rez\\UI\\";
+    const ArchiverRun run = extractArchive(std::string(kArchiveDropPath), destination,
+                                           std::nullopt, std::nullopt, true);
     switch (run.status) {
     case ArchiverRun::Status::NotRegistered:
-        return RankOperationOutcome::failure(Kind::RestoreFailed, "还原失败：" + run.text());
+        // No archiver: our own reader extracts the dropped archive.
+        if (const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
+                                                     toWide(destination)))
+            return RankOperationOutcome::failure(Kind::RestoreFailed, restoreFailure(*failed));
+        break;
     case ArchiverRun::Status::NotStarted:
         return RankOperationOutcome::failure(
             Kind::RestoreFailed,

@@ -2,10 +2,14 @@
 // The rank badge operations behind "修改" (switch) and "还原" (restore).
 //
 // The client draws a player's rank badge from three files per rank under
-// <client>\rez\UI\class. A switch copies the target rank's three files over the present
-// rank's; a restore drops the stock badge archive at C:\WINDOWS\class.rar and has the
-// archiver extract it over <client>\rez\UI\. Each operation runs to its end on the calling
-// thread and reports a RankOperationOutcome for the message box.
+// <client>\rez\UI\class. A switch keeps the present rank's files in the client's backup
+// store (backup_store.h), then copies the target rank's three files over them; a restore
+// puts the kept originals back, or, when the store holds none for the client, drops the
+// stock badge archive at C:\WINDOWS\class.rar and extracts it over <client>\rez\UI\ (with the
+// registered archiver, or with our own reader when none is registered). Each operation runs
+// to its end on the calling thread and reports a RankOperationOutcome for the message box.
+
+#include "app/badges/backup_store.h"
 
 #include <windows.h>
 
@@ -35,6 +39,7 @@ inline constexpr std::wstring_view kArchiverAppPathKey =
 
 // Message box icon kinds used by the outcomes.
 inline constexpr int kIconError = 16;
+inline constexpr int kIconExclamation = 48; // the warning icon
 inline constexpr int kIconInformation = 64;
 
 // What an operation tells the user: a message text and the message box icon kind.
@@ -45,6 +50,7 @@ struct RankOperationOutcome {
         TargetRankMissing,
         Switched,
         Restored,
+        RestoredPartly, // some originals were kept because their files changed since
         SwitchFailed,  // nothing was changed (or everything was put back); message says why
         RestoreFailed, // message says which step failed
     };
@@ -53,12 +59,14 @@ struct RankOperationOutcome {
     std::string message;
     int iconKind;
 
-    // The fixed outcomes with their texts and icons; the two failure kinds carry their own
-    // message and are made with failure().
+    // The fixed outcomes with their texts and icons; RestoredPartly and the two failure
+    // kinds carry their own message and are made with failure().
     static RankOperationOutcome of(Kind kind);
     static RankOperationOutcome failure(Kind kind, std::string message);
 
-    bool succeeded() const { return kind == Kind::Switched || kind == Kind::Restored; }
+    bool succeeded() const {
+        return kind == Kind::Switched || kind == Kind::Restored || kind == Kind::RestoredPartly;
+    }
 };
 
 // True when a directory search for <clientDir>\QQLogin.exe finds a file or folder.
@@ -69,15 +77,23 @@ bool isClientDir(const std::string& clientDir);
 std::string badgeFilePath(std::string_view clientDir, std::string_view literal,
                           std::string_view rank);
 
+// A badge file's path relative to the client folder: rez\UI\class\BigClass_7.tga (the
+// literal without its leading backslash); the backup store names files this way.
+std::wstring badgeRelativePath(std::string_view literal, std::string_view rank);
+
 // A rank number as the pickers write it: one to three decimal digits.
 bool isRankNumber(std::string_view rank);
 
 // "修改": copies the target rank's three badge files over the present rank's, all or
 // nothing. Checks the folder, then the present rank, then the target rank, then that both
 // are rank numbers (isRankNumber); then that every source can be read and every
-// destination written; only then replaces the three files.
+// destination written; then keeps the present rank's files in the client's backup store
+// under `storeRoot` (unless the store holds their originals already), flushed to disk;
+// only then replaces the three files and the store's manifest in one step. A store that
+// cannot be written or is damaged stops the switch before anything changes.
 RankOperationOutcome switchRank(const std::string& clientDir, const std::string& presentRank,
-                                const std::string& targetRank);
+                                const std::string& targetRank,
+                                const std::wstring& storeRoot = BackupStore::defaultRoot());
 
 // The stock badge archive embedded in the program.
 std::span<const std::uint8_t> stockBadgeArchive();
@@ -134,9 +150,22 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
                            const std::optional<std::string>& archiverPath,
                            const std::optional<std::string>& password, bool overwrite);
 
-// "还原": drops the archive (when absent) and has the archiver extract it over
-// <clientDir>\rez\UI\. Reports success only when the archive is in place and the archiver
-// exited with 0.
-RankOperationOutcome restoreBadges(const std::string& clientDir);
+// Extracts every entry of the RAR archive at `archivePath` below `destination` (which ends
+// with a backslash), keeping the folder layout and creating folders as needed, all or
+// nothing: every file is replaced in one replaceFilesTogether step, and folders made for
+// it are removed again when that fails. Returns what went wrong (UTF-8), nothing on success.
+std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
+                                                const std::wstring& destination);
+
+// "还原". When the client's backup store under `storeRoot` holds originals: each file the
+// tool last wrote is put back to its original, all in one step with the manifest; a file
+// that already holds its original needs nothing; a file changed since (neither) is left
+// as it is, its original stays in the store, and the outcome (RestoredPartly) names it. A
+// damaged store changes nothing. When the store holds nothing: drops the archive (when
+// absent) and has the archiver extract it over <clientDir>\rez\UI\, or, with no archiver
+// registered, extracts it with extractWithOwnReader. Reports success only when the
+// archive is in place and the extraction succeeded.
+RankOperationOutcome restoreBadges(const std::string& clientDir,
+                                   const std::wstring& storeRoot = BackupStore::defaultRoot());
 
 } // namespace yunti

@@ -128,14 +128,16 @@ void MainWindow::chooseFolder() {
 }
 
 void MainWindow::switchCommand() {
-    const RankOperationOutcome outcome = switchRank(
-        controlText(ClientDirEdit), controlText(PresentRankEdit), controlText(TargetRankEdit));
+    const RankOperationOutcome outcome =
+        switchRank(controlText(ClientDirEdit), controlText(PresentRankEdit),
+                   controlText(TargetRankEdit), BackupStore::defaultRoot());
     showMessage(outcome.message, outcome.iconKind);
 }
 
 void MainWindow::restoreCommand() {
     // The window does not respond while the archiver runs.
-    const RankOperationOutcome outcome = restoreBadges(controlText(ClientDirEdit));
+    const RankOperationOutcome outcome =
+        restoreBadges(controlText(ClientDirEdit), BackupStore::defaultRoot());
     showMessage(outcome.message, outcome.iconKind);
 }
 

@@ -27,12 +27,33 @@ void ArchiverRegistration::remove() {
                           view, 0);
 }
 
-StockClient::StockClient(const std::wstring& leaf) : temp_(leaf) {
+StockClient::StockClient(const std::wstring& leaf, Badges badges) : temp_(leaf) {
     writeFile(temp_ / L"QQLogin.exe", std::string("MZ"));
     std::string error;
     archive_ = yunti::RarArchive::parse(yunti::stockBadgeArchive(), error);
     if (!archive_ || !archive_->extractTo(temp_ / L"rez\\UI", true).empty())
         ADD_FAILURE() << "cannot build the stock client folder: " << error;
+    if (badges == Badges::Genuine) {
+        // One byte past the 18-byte TGA header changed: still a picture, not the stock one.
+        for (const auto& [relative, bytes] : stock()) {
+            std::string own = bytes;
+            if (own.size() > 18) {
+                own[18 + (own.size() - 18) / 2] ^= 0x5A;
+                writeFile(ui() + L"\\" + relative, own);
+            }
+        }
+    }
+    installed_ = snapshot(ui());
+}
+
+std::wstring StockClient::badge(const wchar_t* kind, int rank) const {
+    return ui() + L"\\class\\" + kind + std::to_wstring(rank) + L".tga";
+}
+
+std::string StockClient::installedBadge(const wchar_t* kind, int rank) const {
+    const auto found =
+        installed_.find(L"class\\" + std::wstring(kind) + std::to_wstring(rank) + L".tga");
+    return found == installed_.end() ? std::string("<none>") : found->second;
 }
 
 std::string StockClient::dir() const {

@@ -32,9 +32,14 @@ class ArchiverRegistration {
 };
 
 // A client folder as installed: the marker and the stock badge files from the archive.
+// With Badges::Genuine every file under rez\UI differs from the archive's in one pixel
+// byte, as a real client's own badges differ from the art the program carries: a restore
+// that puts the archive back is then told apart from one that puts the client's own
+// files back.
 class StockClient {
   public:
-    explicit StockClient(const std::wstring& leaf = L"游戏 CF");
+    enum class Badges { Stock, Genuine };
+    explicit StockClient(const std::wstring& leaf = L"游戏 CF", Badges badges = Badges::Stock);
     std::string dir() const;
     std::wstring path() const { return temp_.path(); }
     std::wstring ui() const { return temp_ / L"rez\\UI"; }
@@ -42,10 +47,17 @@ class StockClient {
     std::map<std::wstring, std::string> stock() const;
     // The stock bytes of one file, by its path under rez\UI ("class\\BigClass_3.tga").
     std::string stockFile(const std::wstring& relative) const;
+    // What the client held when it was made: every file under rez\UI, by path under it.
+    const std::map<std::wstring, std::string>& installed() const { return installed_; }
+    // One badge file of a rank: rez\UI\class\<kind><rank>.tga, in full.
+    std::wstring badge(const wchar_t* kind, int rank) const;
+    // That file's bytes as installed.
+    std::string installedBadge(const wchar_t* kind, int rank) const;
 
   private:
     TempFolder temp_;
     std::optional<yunti::RarArchive> archive_;
+    std::map<std::wstring, std::string> installed_;
 };
 
 // The stand-in archiver copied to a folder whose path has a blank and Chinese characters,
