@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "app/badges/store_recovery.h"
+
 namespace yunti {
 
 Application::Application() : Application(Settings{}) {}
@@ -20,6 +22,10 @@ int Application::run() {
     startLibrary();
     if (!loadMainWindow())
         return 0;
+    // A switch or restore cut off in an earlier run (killed, power lost) is finished or
+    // undone now, once the window is up; one that cannot be put right is reported when the
+    // player next works on that client.
+    recoverAllStores();
     return runMessageLoop();
 }
 

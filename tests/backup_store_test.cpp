@@ -4,6 +4,7 @@
 
 #include "app/badges/backup_store.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/store_recovery.h"
 #include "app/badges/sha256.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
@@ -15,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace yunti;
 using namespace testing_support;
@@ -553,6 +555,133 @@ TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBa
     EXPECT_EQ(snapshot(client.path()), before);
     EXPECT_EQ(readFile(drop), "not an archive");
     ::DeleteFileW(drop.c_str());
+}
+
+
+// ---- A switch or a restore cut off at any point, and the next start ----
+
+// Runs the crash helper (beside this test program) on `scene`: the switch 12 -> 50 or the
+// restore, ending itself right after its k-th change on disk. Returns its exit code.
+DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step) {
+    std::wstring line = L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " +
+                        operation + L" \"" + scene.client.path() + L"\" \"" + scene.root.path() +
+                        L"\" ";
+    if (operation == L"switch")
+        line += L"12 50 ";
+    line += std::to_wstring(step);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process))
+        return ~DWORD(0);
+    skinui::UniqueKernelHandle processHandle(process.hProcess);
+    skinui::UniqueKernelHandle threadHandle(process.hThread);
+    DWORD code = ~DWORD(0);
+    if (::WaitForSingleObject(processHandle.get(), 60000) == WAIT_OBJECT_0)
+        ::GetExitCodeProcess(processHandle.get(), &code);
+    return code;
+}
+
+// The helper's exit codes: ran to its end, failed, or cut itself off (100 + step kind).
+constexpr DWORD kHelperFinished = 0;
+constexpr DWORD kHelperCutOff = 100;
+
+// Cuts `operation` off after each of its changes on disk in turn, on a fresh scene made
+// ready by `prepare`, until it runs to its end. After each cut, what the next start does
+// (recoverAllStores) must leave the client exactly as before or exactly as after the
+// operation, with nothing of ours beside its files, and the store consistent with it: it
+// holds originals exactly when the client is not genuine, and a restore then brings the
+// genuine files back and leaves an empty store root.
+void cutOffAtEveryStep(const std::wstring& operation,
+                       const std::function<void(const Scene&)>& prepare) {
+    std::map<std::wstring, std::string> before, after, genuine;
+    {
+        Scene reference;
+        genuine = reference.clientFiles();
+        prepare(reference);
+        before = reference.clientFiles();
+        const RankOperationOutcome outcome =
+            operation == L"switch" ? reference.switchRank("12", "50") : reference.restore();
+        ASSERT_TRUE(outcome.succeeded()) << outcome.message;
+        after = reference.clientFiles();
+        ASSERT_NE(before, after);
+    }
+    bool sawBefore = false, sawAfter = false;
+    for (unsigned step = 1; step < 60; ++step) {
+        SCOPED_TRACE(toUtf8(operation) + " cut off after change " + std::to_string(step));
+        Scene scene;
+        prepare(scene);
+        const DWORD code = runCutOff(scene, operation, step);
+        if (code == kHelperFinished) {
+            EXPECT_EQ(scene.clientFiles(), after);
+            EXPECT_TRUE(sawBefore && sawAfter) << "every cut ended on the same side";
+            return;
+        }
+        ASSERT_GE(code, kHelperCutOff) << "the helper failed";
+
+        recoverAllStores(scene.root.path());
+        const auto state = scene.clientFiles();
+        const bool isBefore = state == before, isAfter = state == after;
+        EXPECT_TRUE(isBefore || isAfter) << "the client is half-changed or holds our files";
+        sawBefore = sawBefore || isBefore;
+        sawAfter = sawAfter || isAfter;
+        const BackupStore store = scene.store();
+        EXPECT_FALSE(exists(store.journalPath()));
+        EXPECT_NE(store.state(), BackupStore::State::Unreadable) << store.problem();
+
+        // Whenever the client is not its genuine self, the store holds what brings it back.
+        EXPECT_EQ(store.holdsOriginals(), state != genuine);
+        if (store.holdsOriginals()) {
+            const RankOperationOutcome restored = scene.restore();
+            EXPECT_EQ(restored.kind, Kind::Restored) << restored.message;
+            EXPECT_EQ(scene.clientFiles(), genuine);
+        }
+        EXPECT_TRUE(scene.storeFiles().empty()) << "a backup or temporary file was left over";
+    }
+    ADD_FAILURE() << "the operation never ran to its end";
+}
+
+TEST(CutOff, ASwitchEndsAllBeforeOrAllAfterAtTheNextStart) {
+    // A first switch (nothing kept yet) and a second one over the same rank (originals
+    // kept, the manifest rewritten).
+    cutOffAtEveryStep(L"switch", [](const Scene&) {});
+    cutOffAtEveryStep(L"switch", [](const Scene& scene) {
+        ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
+    });
+}
+
+TEST(CutOff, ARestoreEndsAllBeforeOrAllAfterAtTheNextStart) {
+    cutOffAtEveryStep(L"restore", [](const Scene& scene) {
+        ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
+        ASSERT_EQ(scene.switchRank("7", "50").kind, Kind::Switched);
+    });
+}
+
+// A present-rank file that changed after the tool wrote it (a game update) is the
+// client's own file now: a second switch keeps it as the original in place of the stale
+// one, so nothing genuine is lost and a restore brings back what the game last shipped.
+TEST(BackupStoreSwitch, AFileUpdatedSinceTheLastSwitchBecomesTheKeptOriginal) {
+    Scene scene;
+    ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
+    const std::wstring updated = scene.client.badge(L"class_", 12);
+    writeFile(updated, std::string("the game's update of class_12"));
+    const auto beforeSecondSwitch = scene.clientFiles();
+
+    ASSERT_EQ(scene.switchRank("12", "50").kind, Kind::Switched);
+    EXPECT_EQ(readFile(updated), scene.client.installedBadge(L"class_", 50));
+    const BackupStore store = scene.store();
+    const auto kept = store.originalBytes(relativeBadge(L"class_", 12));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), "the game's update of class_12");
+    EXPECT_EQ(scene.storeFiles().size(), 4u) << "the stale original's backup went";
+
+    EXPECT_EQ(scene.restore().kind, Kind::Restored);
+    auto expected = beforeSecondSwitch;
+    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
+        expected[relativeBadge(kind, 12)] = scene.client.installedBadge(kind, 12);
+    EXPECT_EQ(scene.clientFiles(), expected);
+    EXPECT_TRUE(scene.storeFiles().empty());
 }
 
 } // namespace

@@ -177,6 +177,16 @@ BackupStore::BackupStore(const std::wstring& clientDir, const std::wstring& root
     load();
 }
 
+BackupStore BackupStore::atFolder(const std::wstring& folder) {
+    BackupStore store;
+    store.folder_ = folder;
+    store.clientFromManifest_ = true;
+    store.load();
+    return store;
+}
+
+bool BackupStore::makeFolder() const { return !folder_.empty() && yunti::makeFolder(folder_); }
+
 std::wstring BackupStore::manifestPath() const { return folder_ + L"\\" + kManifestName; }
 
 std::wstring BackupStore::journalPath() const { return folder_ + L"\\" + kJournalName; }
@@ -235,7 +245,9 @@ void BackupStore::load() {
             const auto client = wideFrom(fields[1]);
             if (!client)
                 return malformed(i, "的客户端文件夹无法识别");
-            if (caseFolded(*client) != caseFolded(clientPath_))
+            if (clientFromManifest_)
+                clientPath_ = *client;
+            else if (caseFolded(*client) != caseFolded(clientPath_))
                 return malformed(i, "属于另一个客户端文件夹");
             clientSeen = true;
             continue;
@@ -311,8 +323,6 @@ std::optional<std::string> BackupStore::keepOriginal(const std::wstring& relativ
         return std::string("无法计算校验值");
     if (folder_.empty())
         return std::string("找不到存放备份的文件夹");
-    if (!makeFolder(folder_))
-        return "无法创建备份文件夹 " + toUtf8(folder_) + errorCode(::GetLastError());
 
     BackupEntry entry;
     entry.relativePath = relativePath;
@@ -321,7 +331,44 @@ std::optional<std::string> BackupStore::keepOriginal(const std::wstring& relativ
         return std::string("无法计算校验值");
     entry.original = *digest;
     entry.lastWritten = *digest;
+    if (auto failed = writeBackup(entry, bytes))
+        return failed;
+    entries_.push_back(std::move(entry));
+    newBackups_.push_back(relativePath);
+    return std::nullopt;
+}
 
+std::optional<std::string> BackupStore::renewOriginal(const std::wstring& relativePath,
+                                                      std::span<const std::uint8_t> bytes) {
+    if (state_ == State::Unreadable)
+        return problem_;
+    BackupEntry* entry = findEntry(relativePath);
+    if (!entry)
+        return keepOriginal(relativePath, bytes);
+    const auto digest = FileDigest::of(bytes);
+    const std::wstring baseName = backupNameFor(relativePath);
+    if (!digest || baseName.empty())
+        return std::string("无法计算校验值");
+    // <file>-<path hash>-<first bytes of the content hash>.orig: never the name of the
+    // backup it replaces, whose bytes differ.
+    BackupEntry renewed = *entry;
+    renewed.backupName = baseName.substr(0, baseName.size() - (std::size(kBackupSuffix) - 1)) +
+                         L"-" + toWide(toHex(digest->hash).substr(0, 8)) + kBackupSuffix;
+    renewed.original = *digest;
+    renewed.lastWritten = *digest;
+    if (auto failed = writeBackup(renewed, bytes))
+        return failed;
+    *entry = std::move(renewed);
+    renewedBackups_.push_back(entry->backupName);
+    return std::nullopt;
+}
+
+std::optional<std::string> BackupStore::writeBackup(BackupEntry& entry,
+                                                    std::span<const std::uint8_t> bytes) {
+    if (folder_.empty())
+        return std::string("找不到存放备份的文件夹");
+    if (!makeFolder())
+        return "无法创建备份文件夹 " + toUtf8(folder_) + errorCode(::GetLastError());
     const std::wstring target = backupPath(entry);
     const std::wstring temp = createSiblingTempFile(target, L"ytk");
     if (temp.empty())
@@ -332,8 +379,6 @@ std::optional<std::string> BackupStore::keepOriginal(const std::wstring& relativ
         deleteOurFile(temp);
         return "无法写入 " + toUtf8(target) + errorCode(error);
     }
-    entries_.push_back(std::move(entry));
-    newBackups_.push_back(relativePath);
     return std::nullopt;
 }
 
@@ -371,6 +416,13 @@ void BackupStore::discardNewBackups() {
         forget(relativePath);
     }
     newBackups_.clear();
+    // A renewed original's new backup goes too: the manifest on disk names the old one.
+    for (const std::wstring& name : renewedBackups_)
+        deleteOurFile(folder_ + L"\\" + name);
+    if (!renewedBackups_.empty()) {
+        renewedBackups_.clear();
+        load();
+    }
     if (!folder_.empty())
         ::RemoveDirectoryW(folder_.c_str()); // only when nothing else is in it
 }
@@ -386,6 +438,7 @@ bool BackupStore::referenced(const std::wstring& fileName) const {
 
 void BackupStore::removeStrays() {
     newBackups_.clear();
+    renewedBackups_.clear();
     if (state_ == State::Unreadable || folder_.empty() || pathExists(journalPath()))
         return;
     state_ = entries_.empty() ? State::Empty : State::Loaded;

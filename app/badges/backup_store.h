@@ -69,6 +69,9 @@ class BackupStore {
 
     // Opens (reads) the store of `clientDir`; creates nothing.
     explicit BackupStore(const std::wstring& clientDir, const std::wstring& root = defaultRoot());
+    // Opens the store in `folder` for the client its manifest names (start-up recovery, which
+    // finds stores by their folders); a folder without a manifest is an Empty store.
+    static BackupStore atFolder(const std::wstring& folder);
 
     enum class State {
         Empty,      // no manifest: the store holds nothing
@@ -108,6 +111,15 @@ class BackupStore {
     // wrong (UTF-8), nothing on success.
     std::optional<std::string> keepOriginal(const std::wstring& relativePath,
                                             std::span<const std::uint8_t> bytes);
+    // Replaces the kept original of `relativePath` with `bytes`: the client's file was
+    // changed since the tool last wrote it (a game update or repair, or the player), so the
+    // kept original is stale and the file as it stands now is what a restore must bring
+    // back. The new backup goes under a name of its own, so the old one stays valid until
+    // the manifest naming the new one is in place. Returns what went wrong (UTF-8).
+    std::optional<std::string> renewOriginal(const std::wstring& relativePath,
+                                             std::span<const std::uint8_t> bytes);
+    // Makes the store folder (and the folders above it) when missing; true when it stands.
+    bool makeFolder() const;
     // Records what the tool is writing at `relativePath` (which must have an entry).
     void recordWritten(const std::wstring& relativePath, const FileDigest& written);
     // Drops the entry of `relativePath`; its backup file goes with removeStrays().
@@ -124,16 +136,21 @@ class BackupStore {
     void removeStrays();
 
   private:
+    BackupStore() = default;
     void load();
+    std::optional<std::string> writeBackup(BackupEntry& entry,
+                                           std::span<const std::uint8_t> bytes);
     BackupEntry* findEntry(const std::wstring& relativePath);
     bool referenced(const std::wstring& fileName) const;
 
     std::wstring clientPath_;
+    bool clientFromManifest_ = false; // atFolder: take the client folder the manifest names
     std::wstring folder_;
     State state_ = State::Empty;
     std::string problem_;
     std::vector<BackupEntry> entries_;
     std::vector<std::wstring> newBackups_; // relative paths of originals kept in this run
+    std::vector<std::wstring> renewedBackups_; // backup names written by renewOriginal
 };
 
 } // namespace yunti

@@ -2,6 +2,7 @@
 
 #include "app/badges/file_io.h"
 #include "app/badges/file_replacement.h"
+#include "app/badges/store_recovery.h"
 #include "app/badges/rar_archive.h"
 #include "resource_ids.h"
 #include "skinui/library/library.h"
@@ -217,7 +218,8 @@ bool isRankNumber(std::string_view rank) {
 }
 
 RankOperationOutcome switchRank(const std::string& clientDir, const std::string& presentRank,
-                                const std::string& targetRank, const std::wstring& storeRoot) {
+                                const std::string& targetRank, const std::wstring& storeRoot,
+                                const ReplacementStepHook& stepHook) {
     using Kind = RankOperationOutcome::Kind;
     if (!isClientDir(clientDir))
         return RankOperationOutcome::of(Kind::ClientDirNotValid);
@@ -254,6 +256,13 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
                                                  switchFailure(destination + " 文件被占用或只读"));
     }
 
+    // A change of this client cut off earlier is finished or undone before anything else.
+    const RecoveryOutcome recovery =
+        recoverStoreFolder(BackupStore(toWide(clientDir), storeRoot).folder());
+    if (!recovery.succeeded())
+        return RankOperationOutcome::failure(Kind::SwitchFailed,
+                                             switchFailure(describeRecoveryFailure(recovery)));
+
     // Originals first: the present rank's files go into the store (unless it holds their
     // originals already) and are on disk before anything in the client changes.
     BackupStore store(toWide(clientDir), storeRoot);
@@ -267,8 +276,19 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
         const std::wstring& destination = replacements[i].destination;
         std::string problem;
         if (const BackupEntry* entry = store.find(relativePaths[i])) {
+            std::vector<std::uint8_t> current;
+            std::optional<FileDigest> digest;
             if (!store.readOriginal(*entry))
                 problem = "已有的备份 " + toUtf8(store.backupPath(*entry)) + " 已损坏";
+            else if (pathExists(destination) && (!readWholeFile(destination, current) ||
+                                                 !(digest = FileDigest::of(current))))
+                problem = "无法读取该文件";
+            else if (digest && *digest != entry->lastWritten && *digest != entry->original) {
+                // Changed since the tool wrote it: the file as it stands is the client's
+                // own now, and the kept original is stale.
+                if (auto failed = store.renewOriginal(relativePaths[i], current))
+                    problem = *failed;
+            }
         }
         else if (pathExists(destination)) {
             std::vector<std::uint8_t> current;
@@ -300,15 +320,21 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
     const bool storeChanged = !store.entries().empty();
     if (storeChanged)
         files.push_back(store.manifestReplacement());
-    if (const auto failure = replaceFilesTogether(files)) {
+    // The journal lives in the store folder, which must stand even when there was nothing
+    // to keep (a present rank without files).
+    if (!store.makeFolder()) {
+        store.discardNewBackups();
+        return backupFailure(toUtf8(replacements[0].destination),
+                             "无法创建备份文件夹 " + toUtf8(store.folder()));
+    }
+    if (const auto failure = replaceFilesTogether(files, {}, store.journalPath(), stepHook)) {
         // The manifest on disk does not name the backups written above: they go again,
         // unless a file could not be put back (then they may be the only copies).
         if (failure->notRestored.empty())
             store.discardNewBackups();
         return describeSwitchFailure(*failure, store.manifestPath());
     }
-    if (storeChanged)
-        store.removeStrays();
+    store.removeStrays(); // also removes a store folder left without entries
     return RankOperationOutcome::of(Kind::Switched);
 }
 
@@ -399,7 +425,9 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
 }
 
 std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
-                                                const std::wstring& destination) {
+                                                const std::wstring& destination,
+                                                const std::wstring& journalPath,
+                                                const ReplacementStepHook& stepHook) {
     std::string error;
     const auto archive = RarArchive::open(archivePath, error);
     if (!archive)
@@ -426,8 +454,10 @@ std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
                    "），未作任何改动";
         }
     }
-    if (const auto failure = replaceFilesTogether(files)) {
-        removeFolders(created);
+    if (const auto failure = replaceFilesTogether(files, {}, journalPath, stepHook)) {
+        // Folders stay while a journal does: the recovery needs the files it names.
+        if (failure->notRestored.empty())
+            removeFolders(created);
         return replacementFailureReason(*failure, {}, "未作任何改动");
     }
     return std::nullopt;
@@ -439,7 +469,8 @@ namespace {
 constexpr size_t kKeptFilesListed = 6;
 
 // Puts the store's originals back where the client's file still holds what the tool wrote.
-RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore& store) {
+RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore& store,
+                                      const ReplacementStepHook& stepHook) {
     using Kind = RankOperationOutcome::Kind;
     const std::wstring client = toWide(clientDir);
     std::vector<FileReplacement> putBacks;
@@ -488,7 +519,8 @@ RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore&
             store.forget(relativePath);
         // The originals and the manifest without their entries, as one step.
         putBacks.push_back(store.manifestReplacement());
-        if (const auto failure = replaceFilesTogether(putBacks))
+        if (const auto failure =
+                replaceFilesTogether(putBacks, {}, store.journalPath(), stepHook))
             return RankOperationOutcome::failure(
                 Kind::RestoreFailed,
                 restoreFailure(replacementFailureReason(*failure, store.manifestPath(),
@@ -511,10 +543,18 @@ RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore&
 
 } // namespace
 
-RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstring& storeRoot) {
+RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstring& storeRoot,
+                                   const ReplacementStepHook& stepHook) {
     using Kind = RankOperationOutcome::Kind;
     if (!isClientDir(clientDir))
         return RankOperationOutcome::of(Kind::ClientDirNotValid);
+
+    // A change of this client cut off earlier is finished or undone before anything else.
+    const RecoveryOutcome recovery =
+        recoverStoreFolder(BackupStore(toWide(clientDir), storeRoot).folder());
+    if (!recovery.succeeded())
+        return RankOperationOutcome::failure(Kind::RestoreFailed,
+                                             restoreFailure(describeRecoveryFailure(recovery)));
 
     // The client's own files first; the stock archive only when the store holds none.
     BackupStore store(toWide(clientDir), storeRoot);
@@ -524,7 +564,7 @@ RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstr
                                                 " 无法使用（" + store.problem() +
                                                 "），未作任何改动"));
     if (store.holdsOriginals())
-        return restoreOriginals(clientDir, store);
+        return restoreOriginals(clientDir, store, stepHook);
 
     if (dropArchive() == DropResult::Failed)
         return RankOperationOutcome::failure(
@@ -536,10 +576,18 @@ RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstr
     switch (run.status) {
     case ArchiverRun::Status::NotRegistered:
         // No archiver: our own reader extracts the dropped archive.
-        if (const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
-                                                     toWide(destination)))
+    {
+        // Journaled in the client's store like a switch; the folder goes again when the
+        // store holds nothing else.
+        const std::wstring journal = store.makeFolder() ? store.journalPath() : std::wstring();
+        const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
+                                                 toWide(destination), journal, stepHook);
+        if (!store.folder().empty() && !pathExists(journal))
+            ::RemoveDirectoryW(store.folder().c_str());
+        if (failed)
             return RankOperationOutcome::failure(Kind::RestoreFailed, restoreFailure(*failed));
         break;
+    }
     case ArchiverRun::Status::NotStarted:
         return RankOperationOutcome::failure(
             Kind::RestoreFailed,

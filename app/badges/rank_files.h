@@ -89,11 +89,16 @@ bool isRankNumber(std::string_view rank);
 // are rank numbers (isRankNumber); then that every source can be read and every
 // destination written; then keeps the present rank's files in the client's backup store
 // under `storeRoot` (unless the store holds their originals already), flushed to disk;
-// only then replaces the three files and the store's manifest in one step. A store that
-// cannot be written or is damaged stops the switch before anything changes.
+// only then replaces the three files and the store's manifest in one journaled step, so a
+// switch cut off half-way is finished or undone at the next start (store_recovery.h). A
+// change of that client left unfinished is put right first. A store that cannot be written
+// or is damaged stops the switch before anything changes. A present-rank file changed
+// since the tool last wrote it (a game update) becomes the kept original in place of the
+// stale one. `stepHook` sees each change on disk (tests cut the switch off with it).
 RankOperationOutcome switchRank(const std::string& clientDir, const std::string& presentRank,
                                 const std::string& targetRank,
-                                const std::wstring& storeRoot = BackupStore::defaultRoot());
+                                const std::wstring& storeRoot = BackupStore::defaultRoot(),
+                                const ReplacementStepHook& stepHook = {});
 
 // The stock badge archive embedded in the program.
 std::span<const std::uint8_t> stockBadgeArchive();
@@ -154,8 +159,11 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
 // with a backslash), keeping the folder layout and creating folders as needed, all or
 // nothing: every file is replaced in one replaceFilesTogether step, and folders made for
 // it are removed again when that fails. Returns what went wrong (UTF-8), nothing on success.
+// With a journal path the step is journaled (see replaceFilesTogether).
 std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
-                                                const std::wstring& destination);
+                                                const std::wstring& destination,
+                                                const std::wstring& journalPath = {},
+                                                const ReplacementStepHook& stepHook = {});
 
 // "还原". When the client's backup store under `storeRoot` holds originals: each file the
 // tool last wrote is put back to its original, all in one step with the manifest; a file
@@ -164,8 +172,10 @@ std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
 // damaged store changes nothing. When the store holds nothing: drops the archive (when
 // absent) and has the archiver extract it over <clientDir>\rez\UI\, or, with no archiver
 // registered, extracts it with extractWithOwnReader. Reports success only when the
-// archive is in place and the extraction succeeded.
+// archive is in place and the extraction succeeded. The put-backs and our own extraction
+// are journaled in the client's store like a switch.
 RankOperationOutcome restoreBadges(const std::string& clientDir,
-                                   const std::wstring& storeRoot = BackupStore::defaultRoot());
+                                   const std::wstring& storeRoot = BackupStore::defaultRoot(),
+                                   const ReplacementStepHook& stepHook = {});
 
 } // namespace yunti

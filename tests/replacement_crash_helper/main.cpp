@@ -4,12 +4,19 @@
 //
 //     replacement_crash_helper replace <client folder> <store folder> <k>
 //     replacement_crash_helper recover <journal> <k>
+//     replacement_crash_helper switch <client folder> <store root> <present> <target> <k>
+//     replacement_crash_helper restore <client folder> <store root> <k>
+//
+// The last two run the rank switch and the restore themselves (switchRank, restoreBadges
+// with their backup store under <store root>).
 //
 // Exit codes (crash_scenario.h): kFinished when it ran to its end before the k-th change,
 // kFailed when the replacement or recovery failed, kCutOffBase + the step's kind when it
 // cut itself off.
 
+#include "app/badges/rank_files.h"
 #include "app/badges/replacement_recovery.h"
+#include "skinui/text_conversion.h"
 #include "crash_scenario.h"
 
 #include <windows.h>
@@ -20,7 +27,8 @@
 int wmain(int argc, wchar_t** argv) {
     using namespace yunti;
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (!((command == L"replace" && argc == 5) || (command == L"recover" && argc == 4)))
+    if (!((command == L"replace" && argc == 5) || (command == L"recover" && argc == 4) ||
+          (command == L"switch" && argc == 7) || (command == L"restore" && argc == 5)))
         return 2;
     const unsigned long cutOffAt = std::wcstoul(argv[argc - 1], nullptr, 10);
     unsigned long steps = 0;
@@ -29,6 +37,15 @@ int wmain(int argc, wchar_t** argv) {
             ::ExitProcess(crash_scenario::kCutOffBase + static_cast<unsigned>(step.kind));
     };
 
+    auto finished = [](const RankOperationOutcome& outcome) {
+        return outcome.succeeded() ? crash_scenario::kFinished : crash_scenario::kFailed;
+    };
+    using skinui::toUtf8;
+    if (command == L"switch")
+        return finished(switchRank(toUtf8(argv[2]), toUtf8(argv[4]), toUtf8(argv[5]), argv[3],
+                                   cutOff));
+    if (command == L"restore")
+        return finished(restoreBadges(toUtf8(argv[2]), argv[3], cutOff));
     if (command == L"recover")
         return recoverInterruptedReplacement(argv[2], cutOff).succeeded()
                    ? crash_scenario::kFinished
