@@ -25,6 +25,11 @@ int Application::run() {
 
 void Application::startLibrary() {
     library_.startUp();
+    // A message the skinned box cannot show goes to the system's box through the shell.
+    library_.messageBox.systemMessageBox = [this](HWND, const std::string& text,
+                                                  const std::string& title, UINT flags) {
+        return shell_.messageBox(text, title, flags);
+    };
 }
 
 bool Application::loadMainWindow() {
@@ -59,6 +64,7 @@ void Application::runExitRoutine() {
     texts_ = VersionTexts{};
     mainSkin_.reset();
     library_.releaseAtExit();
+    library_.messageBox.systemMessageBox = nullptr; // it refers to this object
     targetPickerSkin_.reset();
     presentPickerSkin_.reset();
 }

@@ -481,6 +481,53 @@ TEST(SwitchCommand, ThePickedRanksReachTheClientFiles) {
     EXPECT_TRUE(::IsWindowEnabled(main.hwnd()));
 }
 
+// Runs `action` once, from a timer of this thread, as soon as a skinned box is on the
+// screen: as a command would that reaches the program through the box's loop.
+class WhileABoxIsOpen {
+  public:
+    explicit WhileABoxIsOpen(std::function<void()> action) : action_(std::move(action)) {
+        current_ = this;
+        timer_ = ::SetTimer(nullptr, 0, 10, &WhileABoxIsOpen::tick);
+    }
+    ~WhileABoxIsOpen() {
+        ::KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    WhileABoxIsOpen(const WhileABoxIsOpen&) = delete;
+    WhileABoxIsOpen& operator=(const WhileABoxIsOpen&) = delete;
+
+    bool ran() const { return ran_; }
+
+  private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        const HWND box = skinui::Library::instance().messageBox.box;
+        if (!current_ || current_->ran_ || !box || !::IsWindowVisible(box))
+            return;
+        current_->ran_ = true;
+        current_->action_();
+    }
+
+    static inline WhileABoxIsOpen* current_ = nullptr;
+    std::function<void()> action_;
+    UINT_PTR timer_ = 0;
+    bool ran_ = false;
+};
+
+// One skinned box at a time: an outcome that comes while one is open reaches the user in
+// the system's box (through the shell) instead of being dropped.
+TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
+    StockClient client;
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    WhileABoxIsOpen during([&] { run.main().switchCommand(); });
+    EXPECT_EQ(boxesOf([&] { run.click(MainWindow::ChooseFolderButton); }),
+              (std::vector<ShownBox>{{"选择游戏路径正确!", 64}}));
+    EXPECT_TRUE(during.ran());
+    EXPECT_EQ(run.shell.calls, (std::vector<std::string>{FakeShell::box(
+                                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
+    EXPECT_TRUE(::IsWindowEnabled(run.main().hwnd()));
+}
+
 TEST(ChooseFolder, WritesTheChosenFolderAndSaysWhetherItIsAClient) {
     StockClient client;
     TempFolder notAClient(L"不是 客户端");
