@@ -50,11 +50,17 @@ bool Application::loadMainWindow() {
 
 int Application::runMessageLoop() {
     MSG message{};
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatchMessage(message);
     return static_cast<int>(message.wParam);
+}
+
+void Application::dispatchMessage(MSG& message) {
+    // Only here: the message box's own loop has its own keys.
+    if (mainWindow_ && mainWindow_->translateDialogKeys(message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 void Application::runExitRoutine() {
