@@ -31,17 +31,21 @@ void PictureBox::setPicture(Picture picture) {
 void PictureBox::paint(HDC dc) const {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
-    paintSkinnedBackground(hwnd_, dc, client.right, client.bottom);
-    if (picture_ && picture_->handle()) {
-        Gdiplus::GpGraphics* raw = nullptr;
-        gdip::GdipCreateFromHDC(dc, &raw);
-        skinui::UniqueGpGraphics graphics(raw);
-        if (graphics)
-            gdip::GdipDrawImageRectI(graphics.get(), picture_->handle(), 0, 0,
-                                     picture_->width(), picture_->height());
-    }
+    paintPicture(dc, client);
     if (::GetFocus() == hwnd_)
         ::DrawFocusRect(dc, &client);
+}
+
+void PictureBox::paintPicture(HDC dc, const RECT& client) const {
+    paintSkinnedBackground(hwnd_, dc, client.right, client.bottom);
+    if (!picture_ || !picture_->handle())
+        return;
+    Gdiplus::GpGraphics* raw = nullptr;
+    gdip::GdipCreateFromHDC(dc, &raw);
+    skinui::UniqueGpGraphics graphics(raw);
+    if (graphics)
+        gdip::GdipDrawImageRectI(graphics.get(), picture_->handle(), 0, 0, picture_->width(),
+                                 picture_->height());
 }
 
 void PictureBox::press() {

@@ -53,6 +53,8 @@ class PictureBox final {
     void setHandle(HWND hwnd) { hwnd_ = hwnd; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void press();
+    // The skin behind the box and the picture; the GDI+ drawing ends before the focus frame.
+    void paintPicture(HDC dc, const RECT& client) const;
 
     HWND hwnd_ = nullptr;
     Picture picture_;

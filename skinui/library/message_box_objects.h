@@ -25,7 +25,7 @@ using SystemMessageBox = std::function<int(HWND owner, const std::string& text,
                                            const std::string& title, UINT flags)>;
 
 // Library::releaseAtExit releases the window before the window table and the label and
-// buttons after it; a box asked for after that shows nothing.
+// buttons after it; a box asked for after that goes to the system's message box.
 struct MessageBoxObjects {
     std::unique_ptr<SkinWindow> window = std::make_unique<SkinWindow>();
     std::unique_ptr<SkinLabel> label = std::make_unique<SkinLabel>();
