@@ -31,6 +31,11 @@ int Application::run() {
 
 void Application::startLibrary() {
     library_.startUp();
+    // A message the skinned box cannot show goes to the system's box through the shell.
+    library_.messageBox.systemMessageBox = [this](HWND, const std::string& text,
+                                                  const std::string& title, UINT flags) {
+        return shell_.messageBox(text, title, flags);
+    };
 }
 
 bool Application::loadMainWindow() {
@@ -51,11 +56,17 @@ bool Application::loadMainWindow() {
 
 int Application::runMessageLoop() {
     MSG message{};
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0)
+        dispatchMessage(message);
     return static_cast<int>(message.wParam);
+}
+
+void Application::dispatchMessage(MSG& message) {
+    // Only here: the message box's own loop has its own keys.
+    if (mainWindow_ && mainWindow_->translateDialogKeys(message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 void Application::runExitRoutine() {
@@ -65,6 +76,7 @@ void Application::runExitRoutine() {
     texts_ = VersionTexts{};
     mainSkin_.reset();
     library_.releaseAtExit();
+    library_.messageBox.systemMessageBox = nullptr; // it refers to this object
     targetPickerSkin_.reset();
     presentPickerSkin_.reset();
 }

@@ -48,6 +48,9 @@ class Application final {
     // False when the main window could not be shown (the update notice ended the program).
     bool loadMainWindow();
     int runMessageLoop();
+    // One message of the loop: the windows' dialog keys first, else translated and
+    // dispatched.
+    void dispatchMessage(MSG& message);
 
     // Releases the texts and the skin objects in exit order; nothing the second time.
     void runExitRoutine();

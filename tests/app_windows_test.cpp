@@ -481,6 +481,53 @@ TEST(SwitchCommand, ThePickedRanksReachTheClientFiles) {
     EXPECT_TRUE(::IsWindowEnabled(main.hwnd()));
 }
 
+// Runs `action` once, from a timer of this thread, as soon as a skinned box is on the
+// screen: as a command would that reaches the program through the box's loop.
+class WhileABoxIsOpen {
+  public:
+    explicit WhileABoxIsOpen(std::function<void()> action) : action_(std::move(action)) {
+        current_ = this;
+        timer_ = ::SetTimer(nullptr, 0, 10, &WhileABoxIsOpen::tick);
+    }
+    ~WhileABoxIsOpen() {
+        ::KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    WhileABoxIsOpen(const WhileABoxIsOpen&) = delete;
+    WhileABoxIsOpen& operator=(const WhileABoxIsOpen&) = delete;
+
+    bool ran() const { return ran_; }
+
+  private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        const HWND box = skinui::Library::instance().messageBox.box;
+        if (!current_ || current_->ran_ || !box || !::IsWindowVisible(box))
+            return;
+        current_->ran_ = true;
+        current_->action_();
+    }
+
+    static inline WhileABoxIsOpen* current_ = nullptr;
+    std::function<void()> action_;
+    UINT_PTR timer_ = 0;
+    bool ran_ = false;
+};
+
+// One skinned box at a time: an outcome that comes while one is open reaches the user in
+// the system's box (through the shell) instead of being dropped.
+TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
+    StockClient client;
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    WhileABoxIsOpen during([&] { run.main().switchCommand(); });
+    EXPECT_EQ(boxesOf([&] { run.click(MainWindow::ChooseFolderButton); }),
+              (std::vector<ShownBox>{{"选择游戏路径正确!", 64}}));
+    EXPECT_TRUE(during.ran());
+    EXPECT_EQ(run.shell.calls, (std::vector<std::string>{FakeShell::box(
+                                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
+    EXPECT_TRUE(::IsWindowEnabled(run.main().hwnd()));
+}
+
 TEST(ChooseFolder, WritesTheChosenFolderAndSaysWhetherItIsAClient) {
     StockClient client;
     TempFolder notAClient(L"不是 客户端");
@@ -516,6 +563,193 @@ TEST(AboutButton, ShowsTheAboutTextWithoutAnIcon) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find("云梯助手"), std::string::npos) << shown[0].text;
     EXPECT_EQ(shown[0].iconKind, 0);
+}
+
+// --- the keyboard ---
+
+// Runs the program's loop (its dialog keys included) for `ms` milliseconds.
+void runLoopFor(Application& app, int ms) {
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(ms);
+    MSG message{};
+    while (::GetTickCount64() < end) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            app.dispatchMessage(message);
+        }
+        ::Sleep(5);
+    }
+}
+
+// Presses and releases each key in turn through the system's input queue, the way the
+// keyboard does (Shift held around it when asked), and lets the program's loop handle it.
+void pressKeys(Application& app, std::vector<WORD> keys, bool shift = false) {
+    for (WORD key : keys) {
+        std::vector<INPUT> inputs;
+        auto add = [&](WORD code, bool up) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = code;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        if (shift)
+            add(VK_SHIFT, false);
+        add(key, false);
+        add(key, true);
+        if (shift)
+            add(VK_SHIFT, true);
+        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        runLoopFor(app, 120);
+    }
+}
+
+// The main window in front with the keyboard focus, as after a start.
+void bringToFront(RunningApp& run) {
+    const HWND main = run.main().hwnd();
+    ::SetForegroundWindow(main);
+    ::SetFocus(main);
+    runLoopFor(*run.app, 150);
+    ASSERT_EQ(::GetForegroundWindow(), main);
+}
+
+TEST(Keyboard, TabGoesRoundTheControlsBothWaysAndTheFocusedButtonShowsIt) {
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    bringToFront(run);
+    const std::vector<std::pair<const char*, HWND>> order = {
+        {"folder field", run.control(MainWindow::ClientDirEdit)},
+        {"选择目录", run.control(MainWindow::ChooseFolderButton)},
+        {"present badge", main.presentBadge().hwnd()},
+        {"target badge", main.targetBadge().hwnd()},
+        {"还原", run.control(MainWindow::RestoreButton)},
+        {"修改", run.control(MainWindow::SwitchButton)},
+    };
+    // Forwards twice round and on to the folder field: the rank fields and the about button
+    // are never reached.
+    for (int i = 0; i <= 2 * static_cast<int>(order.size()); ++i) {
+        const auto& [name, expected] = order[i % order.size()];
+        SCOPED_TRACE(std::string("Tab to ") + name);
+        pressKeys(*run.app, {VK_TAB});
+        EXPECT_EQ(::GetFocus(), expected);
+    }
+    // Backwards from the folder field: 修改 first.
+    for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        const auto& [name, expected] = order[order.size() - 1 - i];
+        SCOPED_TRACE(std::string("Shift+Tab to ") + name);
+        pressKeys(*run.app, {VK_TAB}, true);
+        EXPECT_EQ(::GetFocus(), expected);
+    }
+
+    // The focused button and badge look different from themselves unfocused.
+    const HWND switchButton = run.control(MainWindow::SwitchButton);
+    const HWND badge = main.presentBadge().hwnd();
+    pressKeys(*run.app, {VK_TAB}, true);
+    ASSERT_EQ(::GetFocus(), switchButton);
+    const std::vector<std::uint32_t> buttonFocused = pixelsOf(switchButton);
+    const std::vector<std::uint32_t> badgeUnfocused = pixelsOf(badge);
+    for (int i = 0; i < 3; ++i)
+        pressKeys(*run.app, {VK_TAB}, true);
+    ASSERT_EQ(::GetFocus(), badge);
+    EXPECT_NE(pixelsOf(switchButton), buttonFocused) << "修改 shows no focus cue";
+    EXPECT_NE(pixelsOf(badge), badgeUnfocused) << "the badge shows no focus cue";
+}
+
+TEST(Keyboard, SpaceAndEnterPressTheFocusedButtonOnce) {
+    StockClient client;
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    bringToFront(run);
+    const HWND choose = run.control(MainWindow::ChooseFolderButton);
+
+    pressKeys(*run.app, {VK_TAB, VK_TAB});
+    ASSERT_EQ(::GetFocus(), choose);
+    EXPECT_EQ(boxesOf([&] { pressKeys(*run.app, {VK_SPACE}); }),
+              (std::vector<ShownBox>{{"选择游戏路径正确!", 64}}));
+    EXPECT_EQ(run.browser.calls, 1);
+    EXPECT_EQ(run.text(MainWindow::ClientDirEdit), client.dir());
+    EXPECT_EQ(::GetFocus(), choose) << "the focus did not come back after the message box";
+
+    // Enter on 修改; before any pick it asks for the target rank.
+    pressKeys(*run.app, {VK_TAB, VK_TAB}, true);
+    ASSERT_EQ(::GetFocus(), run.control(MainWindow::SwitchButton));
+    EXPECT_EQ(boxesOf([&] { pressKeys(*run.app, {VK_RETURN}); }),
+              (std::vector<ShownBox>{{"请选择要切换的军衔", 16}}));
+    EXPECT_EQ(::GetFocus(), run.control(MainWindow::SwitchButton));
+    EXPECT_EQ(run.browser.calls, 1);
+}
+
+TEST(Keyboard, ABadgeOpensItsPickerWhereArrowsMoveAndSpaceOrEnterPicks) {
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    bringToFront(run);
+    const HWND presentBadge = main.presentBadge().hwnd();
+    const HWND targetBadge = main.targetBadge().hwnd();
+    pressKeys(*run.app, {VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(::GetFocus(), presentBadge);
+
+    // Space opens the present picker; the first arrow focuses rank 1, then the grid.
+    pressKeys(*run.app, {VK_SPACE});
+    RankPicker& present = main.presentPicker();
+    ASSERT_TRUE(present.isLoaded());
+    const std::vector<std::pair<WORD, int>> moves = {
+        {VK_RIGHT, 1}, {VK_RIGHT, 2}, {VK_RIGHT, 3}, {VK_DOWN, 13}, {VK_LEFT, 12}};
+    for (const auto& [key, rank] : moves) {
+        pressKeys(*run.app, {key});
+        EXPECT_EQ(present.focusedRank(), rank);
+    }
+    pressKeys(*run.app, {VK_RETURN});
+    EXPECT_FALSE(present.isLoaded());
+    EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "12");
+    EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(12));
+    EXPECT_EQ(::GetFocus(), presentBadge) << "the focus did not come back to the badge";
+
+    // Enter opens the target picker; rank 37 is three rows down and six columns right of 1.
+    pressKeys(*run.app, {VK_TAB});
+    ASSERT_EQ(::GetFocus(), targetBadge);
+    pressKeys(*run.app, {VK_RETURN});
+    RankPicker& target = main.targetPicker();
+    ASSERT_TRUE(target.isLoaded());
+    pressKeys(*run.app, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RIGHT,
+                         VK_RIGHT, VK_RIGHT, VK_RIGHT});
+    EXPECT_EQ(target.focusedRank(), 37);
+    pressKeys(*run.app, {VK_SPACE});
+    EXPECT_FALSE(target.isLoaded());
+    EXPECT_EQ(run.text(MainWindow::TargetRankEdit), "37");
+
+    // Esc closes a picker without a pick, in the picker and in the main window.
+    pressKeys(*run.app, {VK_SPACE});
+    ASSERT_TRUE(target.isLoaded());
+    pressKeys(*run.app, {VK_DOWN, VK_ESCAPE});
+    EXPECT_FALSE(target.isLoaded());
+    EXPECT_EQ(run.text(MainWindow::TargetRankEdit), "37");
+    EXPECT_EQ(::GetFocus(), targetBadge);
+    pressKeys(*run.app, {VK_SPACE});
+    ASSERT_TRUE(target.isLoaded());
+    bringToFront(run);
+    pressKeys(*run.app, {VK_ESCAPE});
+    EXPECT_FALSE(target.isLoaded());
+    EXPECT_TRUE(openPickers().empty());
+}
+
+TEST(Keyboard, ArrowsStayInsideTheGridAtItsEdges) {
+    struct Case {
+        int rank;
+        WPARAM key;
+        int expected;
+    } cases[] = {
+        {1, VK_LEFT, 1},     {1, VK_UP, 1},       {1, VK_RIGHT, 2},   {1, VK_DOWN, 11},
+        {10, VK_RIGHT, 10},  {11, VK_LEFT, 11},   {20, VK_RIGHT, 20}, {37, VK_UP, 27},
+        {93, VK_DOWN, 103},  {94, VK_DOWN, 94},   {100, VK_DOWN, 100}, {103, VK_RIGHT, 103},
+        {101, VK_UP, 91},    {102, VK_LEFT, 101}, {37, VK_SPACE, 37},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RankPicker::rankAfterArrow(c.rank, c.key), c.expected)
+            << c.rank << " key " << c.key;
 }
 
 // --- start-up ---

@@ -25,6 +25,7 @@ constexpr skinui::Argb kDisabledOutline = 0xFFC0C0C0;
 constexpr COLORREF kTextColor = RGB(0x33, 0x33, 0x33);
 constexpr COLORREF kDisabledTextColor = RGB(0xA0, 0xA0, 0xA0);
 constexpr float kButtonCorner = 6.0f;
+constexpr int kFocusInset = 3;
 
 skinui::UniqueGpGraphics graphicsOn(HDC dc) {
     Gdiplus::GpGraphics* graphics = nullptr;
@@ -119,6 +120,12 @@ void drawPushButton(const DRAWITEMSTRUCT& item) {
         ::OffsetRect(&box, 1, 1);
     drawItemText(dc, item, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                  (item.itemState & ODS_DISABLED) ? kDisabledTextColor : kTextColor);
+    // The focus cue: a dotted frame inside the face, unless the system hides focus frames
+    // until the keyboard is used.
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        RECT focus{kFocusInset, kFocusInset, width - kFocusInset, height - kFocusInset};
+        ::DrawFocusRect(dc, &focus);
+    }
     surface.present();
 }
 

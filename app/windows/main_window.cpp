@@ -75,30 +75,36 @@ bool MainWindow::load() {
 
 void MainWindow::createControls() {
     const auto text = static_cast<HFONT>(textFont_.get());
-    const DWORD edit = WS_TABSTOP | ES_AUTOHSCROLL;
-    const DWORD button = WS_TABSTOP | BS_OWNERDRAW;
-    auto editBox = [&](int id, std::string_view content, int x, int y, int width, int height) {
-        createControl(hwnd_, L"EDIT", content, edit, x, y, width, height, id, text,
+    // Tab goes round the controls with WS_TABSTOP in creation order; the rank fields and the
+    // about button lie outside the window and are left out.
+    const DWORD edit = ES_AUTOHSCROLL;
+    const DWORD button = BS_OWNERDRAW;
+    auto editBox = [&](int id, std::string_view content, int x, int y, int width, int height,
+                       DWORD tabStop) {
+        createControl(hwnd_, L"EDIT", content, edit | tabStop, x, y, width, height, id, text,
                       WS_EX_CLIENTEDGE);
     };
 
-    editBox(ClientDirEdit, "", 25, 52, 290, 24);
-    createControl(hwnd_, L"BUTTON", "选择目录", button, 322, 52, 75, 24, ChooseFolderButton, text);
+    editBox(ClientDirEdit, "", 25, 52, 290, 24, WS_TABSTOP);
+    createControl(hwnd_, L"BUTTON", "选择目录", button | WS_TABSTOP, 322, 52, 75, 24,
+                  ChooseFolderButton, text);
     createControl(hwnd_, L"STATIC", "现在的军衔等级：", SS_OWNERDRAW, 42, 95, 96, 24,
                   PresentRankLabel, text);
-    presentBadge_.create(hwnd_, 144, 92, 30, 30);
+    presentBadge_.create(hwnd_, 144, 92, 30, 30, true);
     presentBadge_.setPicture(pictures_.presentPlaceholder());
     presentBadge_.setOnLeftPress([this] { togglePresentPicker(); });
     createControl(hwnd_, L"STATIC", "修改的军衔等级：", SS_OWNERDRAW, 215, 95, 96, 24,
                   TargetRankLabel, text);
-    targetBadge_.create(hwnd_, 317, 92, 30, 30);
+    targetBadge_.create(hwnd_, 317, 92, 30, 30, true);
     targetBadge_.setPicture(pictures_.targetPlaceholder());
     targetBadge_.setOnLeftPress([this] { toggleTargetPicker(); });
-    createControl(hwnd_, L"BUTTON", "还原", button, 45, 144, 120, 24, RestoreButton, text);
-    createControl(hwnd_, L"BUTTON", "修改", button, 255, 144, 120, 24, SwitchButton, text);
+    createControl(hwnd_, L"BUTTON", "还原", button | WS_TABSTOP, 45, 144, 120, 24, RestoreButton,
+                  text);
+    createControl(hwnd_, L"BUTTON", "修改", button | WS_TABSTOP, 255, 144, 120, 24, SwitchButton,
+                  text);
     // Storage of the two rank texts, outside the window's area.
-    editBox(PresentRankEdit, "1", 436, 108, 85, 16);
-    editBox(TargetRankEdit, "", 436, 131, 85, 17);
+    editBox(PresentRankEdit, "1", 436, 108, 85, 16, 0);
+    editBox(TargetRankEdit, "", 436, 131, 85, 17, 0);
     createControl(hwnd_, L"BUTTON", "？", button, 1296, 202, 20, 20, AboutButton,
                   static_cast<HFONT>(aboutFont_.get()));
 }
@@ -168,6 +174,40 @@ void MainWindow::closeQuery() {
     targetPicker_.close();
 }
 
+bool MainWindow::isPushButton(HWND hwnd) const {
+    if (!hwnd || ::GetParent(hwnd) != hwnd_)
+        return false;
+    const int id = ::GetDlgCtrlID(hwnd);
+    return id == ChooseFolderButton || id == RestoreButton || id == SwitchButton ||
+           id == AboutButton;
+}
+
+bool MainWindow::translateDialogKeys(MSG& message) {
+    if (!isLoaded() || message.message < WM_KEYFIRST || message.message > WM_KEYLAST)
+        return false;
+    const HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+    for (RankPicker* picker : {&presentPicker_, &targetPicker_})
+        if (picker->isLoaded() && root == picker->hwnd())
+            return picker->translateKeys(message);
+    if (root != hwnd_)
+        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        // The owner-drawn buttons are no default buttons, so the dialog keys would not press
+        // them with Enter. One press per press: the repeats of a held Enter press nothing.
+        if (isPushButton(message.hwnd)) {
+            constexpr LPARAM WasDown = LPARAM{1} << 30;
+            if (!(message.lParam & WasDown))
+                ::SendMessageW(hwnd_, WM_COMMAND,
+                               MAKEWPARAM(::GetDlgCtrlID(message.hwnd), BN_CLICKED),
+                               reinterpret_cast<LPARAM>(message.hwnd));
+            return true;
+        }
+        if (message.hwnd == presentBadge_.hwnd() || message.hwnd == targetBadge_.hwnd())
+            return false; // the badge answers Enter itself
+    }
+    return ::IsDialogMessageW(hwnd_, &message) != FALSE;
+}
+
 void MainWindow::onCommand(int id) {
     switch (id) {
     case ChooseFolderButton:
@@ -194,7 +234,21 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
             onCommand(LOWORD(wParam));
+        else if (wParam == IDCANCEL && lParam == 0)
+            closeQuery(); // Esc in the window's dialog keys: an open picker closes
         return 0;
+    case WM_ACTIVATE:
+        // Like a dialog, the window keeps its focused control while another window is
+        // active (a message box, a picker) and gives it the focus again when it comes back.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = ::GetFocus();
+            if (focus && ::IsChild(hwnd_, focus))
+                lastFocus_ = focus;
+        } else if (lastFocus_ && ::IsChild(hwnd_, lastFocus_) && !::IsIconic(hwnd_)) {
+            ::SetFocus(lastFocus_);
+            return 0;
+        }
+        break;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlType == ODT_BUTTON)

@@ -9,6 +9,11 @@
 // 当前军衔 empty), and so does the about button. A click on a badge opens that badge's
 // picker beside the window; at most one picker is open at a time. Every outcome is shown
 // in the skinned message box, owned by this window.
+//
+// Keyboard: Tab and Shift+Tab go round the folder field, 选择目录, the two badges, 还原 and
+// 修改 (the rank fields and the about button are no tab stops); Space or Enter presses the
+// focused button or badge; Esc closes an open picker. The window gets the focus back where
+// it was when it is active again (after a message box or a picker).
 
 #include "app/windows/window_object.h"
 #include "app/windows/badge_pictures.h"
@@ -89,6 +94,11 @@ class MainWindow final {
     // The close query: closes whichever picker is open. Never vetoes the close.
     void closeQuery();
 
+    // The program's loop offers each message here before it dispatches it: the dialog keys
+    // of this window and of an open picker. True when the message has been handled (and
+    // must not be dispatched again).
+    bool translateDialogKeys(MSG& message);
+
     // --- the controls ---
     HWND control(ControlId id) const { return ::GetDlgItem(hwnd_, id); }
     std::string controlText(ControlId id) const;
@@ -104,6 +114,7 @@ class MainWindow final {
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void onCommand(int id);
+    bool isPushButton(HWND hwnd) const;
     // Shows `text` in the skinned message box with this window as its owner.
     void showMessage(std::string_view text, int iconKind);
 
@@ -119,6 +130,8 @@ class MainWindow final {
     CreatedHandler onCreated_;
     std::function<void()> onDestroyed_;
     HWND hwnd_ = nullptr;
+    // The child that had the focus when the window was last deactivated.
+    HWND lastFocus_ = nullptr;
 };
 
 } // namespace yunti

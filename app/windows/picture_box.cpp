@@ -14,10 +14,11 @@ PictureBox::~PictureBox() {
     }
 }
 
-bool PictureBox::create(HWND parent, int x, int y, int width, int height) {
+bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool tabStop) {
     registerObjectClass<PictureBox>({kPictureBoxClassName, 0, IDC_HAND});
-    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", WS_CHILD | WS_VISIBLE, x, y, width,
-                              height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+    const DWORD style = WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0);
+    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, x, y, width, height, parent,
+                              nullptr, ::GetModuleHandleW(nullptr), this);
     return hwnd_ != nullptr;
 }
 
@@ -30,6 +31,12 @@ void PictureBox::setPicture(Picture picture) {
 void PictureBox::paint(HDC dc) const {
     RECT client{};
     ::GetClientRect(hwnd_, &client);
+    paintPicture(dc, client);
+    if (::GetFocus() == hwnd_)
+        ::DrawFocusRect(dc, &client);
+}
+
+void PictureBox::paintPicture(HDC dc, const RECT& client) const {
     paintSkinnedBackground(hwnd_, dc, client.right, client.bottom);
     if (!picture_ || !picture_->handle())
         return;
@@ -39,6 +46,14 @@ void PictureBox::paint(HDC dc) const {
     if (graphics)
         gdip::GdipDrawImageRectI(graphics.get(), picture_->handle(), 0, 0, picture_->width(),
                                  picture_->height());
+}
+
+void PictureBox::press() {
+    // A copy: the handler may destroy this box's window and, with it, the picker that owns
+    // this object.
+    const PressHandler handler = onLeftPress_;
+    if (handler)
+        handler();
 }
 
 LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -61,14 +76,21 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PRINTCLIENT:
         paint(reinterpret_cast<HDC>(wParam));
         return 0;
-    case WM_LBUTTONDOWN: {
-        // A copy: the handler may destroy this box's window and, with it, the picker that
-        // owns this object.
-        const PressHandler handler = onLeftPress_;
-        if (handler)
-            handler();
+    case WM_LBUTTONDOWN:
+        press();
         return 0;
+    case WM_KEYDOWN: {
+        constexpr LPARAM WasDown = LPARAM{1} << 30; // a repeat of a held key
+        if ((wParam == VK_SPACE || wParam == VK_RETURN) && !(lParam & WasDown)) {
+            press();
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd_, message, wParam, lParam);
     }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        ::InvalidateRect(hwnd_, nullptr, FALSE); // the focus frame
+        return 0;
     default:
         return ::DefWindowProcW(hwnd_, message, wParam, lParam);
     }

@@ -84,6 +84,38 @@ void RankPicker::pick(int rank) {
     close();
 }
 
+bool RankPicker::translateKeys(const MSG& message) {
+    if (message.message != WM_KEYDOWN || !isLoaded())
+        return false;
+    switch (message.wParam) {
+    case VK_ESCAPE:
+        close();
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+        const int from = focusedRank();
+        const int to = from == 0 ? 1 : rankAfterArrow(from, message.wParam);
+        if (const PictureBox* box = badgeBox(to))
+            ::SetFocus(box->hwnd());
+        return true;
+    }
+    default:
+        return false; // Space and Enter reach the focused badge, which picks
+    }
+}
+
+int RankPicker::focusedRank() const {
+    const HWND focus = ::GetFocus();
+    if (!focus || !isLoaded())
+        return 0;
+    for (size_t i = 0; i < boxes_.size(); ++i)
+        if (boxes_[i]->hwnd() == focus)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
 const PictureBox* RankPicker::badgeBox(int rank) const {
     if (!isLoaded() || rank < 1 || rank > static_cast<int>(boxes_.size()))
         return nullptr;

@@ -2,6 +2,9 @@
 // RankPicker: one of the two windows with the grid of the 103 rank badges. The main window
 // owns one for the present rank and one for the target rank; a click on a badge reports
 // the rank and its picture to the main window and closes the picker.
+//
+// Keyboard: the arrows move the focus through the grid (the first arrow focuses rank 1),
+// Space or Enter picks the focused badge, Esc closes the picker without a pick.
 
 #include "app/windows/window_object.h"
 #include "app/windows/badge_pictures.h"
@@ -46,6 +49,31 @@ class RankPicker final {
 
     // The click on the badge of `rank`: reports it, then closes the picker.
     void pick(int rank);
+
+    // The picker's keys, offered by the program's loop for messages to the picker or its
+    // badges: Esc and the arrows. True when handled (the message is not dispatched).
+    bool translateKeys(const MSG& message);
+
+    // The rank whose badge has the keyboard focus; 0 when none has.
+    int focusedRank() const;
+
+    // Where an arrow key moves the focus from the badge of `rank` in the grid of ten columns;
+    // at an edge it stays. Any other key: `rank`.
+    static constexpr int rankAfterArrow(int rank, WPARAM key) {
+        const int column = (rank - 1) % 10;
+        switch (key) {
+        case VK_LEFT:
+            return column > 0 ? rank - 1 : rank;
+        case VK_RIGHT:
+            return column < 9 && rank < kRankCount ? rank + 1 : rank;
+        case VK_UP:
+            return rank > 10 ? rank - 10 : rank;
+        case VK_DOWN:
+            return rank + 10 <= kRankCount ? rank + 10 : rank;
+        default:
+            return rank;
+        }
+    }
 
     // The badge box of rank 1..103 while the picker is loaded; null otherwise.
     const PictureBox* badgeBox(int rank) const;

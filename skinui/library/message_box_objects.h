@@ -10,12 +10,22 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace skinui {
 
+// The state of one open box and of the call that shows it (skin_message_box.cpp).
+struct OpenMessageBox;
+
+// Shows a message in the system's message box: (owner, text, title, MB_ flags) -> the
+// button pressed (IDOK...), 0 when it could not be shown. Texts are UTF-8.
+using SystemMessageBox = std::function<int(HWND owner, const std::string& text,
+                                           const std::string& title, UINT flags)>;
+
 // Library::releaseAtExit releases the window before the window table and the label and
-// buttons after it; a box asked for after that shows nothing.
+// buttons after it; a box asked for after that goes to the system's message box.
 struct MessageBoxObjects {
     std::unique_ptr<SkinWindow> window = std::make_unique<SkinWindow>();
     std::unique_ptr<SkinLabel> label = std::make_unique<SkinLabel>();
@@ -23,15 +33,17 @@ struct MessageBoxObjects {
     std::array<std::unique_ptr<SkinButton>, 3> buttons{std::make_unique<SkinButton>(),
                                                        std::make_unique<SkinButton>(),
                                                        std::make_unique<SkinButton>()};
-    // The result of the box being shown.
-    int result = 0;
     // The owner's background picture cloned for the latest box; kept after the box closes
     // and replaced by the next clone.
     SkinImage ownerImage;
-    // The owner of the open box (may be null).
-    HWND owner = nullptr;
-    // The open box; null while none is open. One box at a time: the objects are shared.
+    // The open box; null while none is open. One box at a time: the objects are shared, and
+    // they are free again as soon as the box's window is destroyed.
     HWND box = nullptr;
+    // Its owner, result and keys, kept by the call that shows it; null with box.
+    OpenMessageBox* open = nullptr;
+    // Where a box goes that the skinned box cannot show (one is open, or the objects are
+    // released): null is the system's MessageBoxW.
+    SystemMessageBox systemMessageBox;
 
     void releaseWindow() { window.reset(); }
     void releaseControls() {

@@ -17,6 +17,7 @@
 #include "skinui/skin_window/messages.h"
 #include "skinui/text_conversion.h"
 
+#include <bitset>
 #include <cstdlib>
 #include <string>
 
@@ -36,9 +37,26 @@ MessageBoxObjects& objects() {
     return Library::instance().messageBox;
 }
 
+} // namespace
+
+// One box from its window's creation until its call returns.
+struct OpenMessageBox {
+    HWND box = nullptr;
+    HWND owner = nullptr; // may be null
+    int result = ResultCancel;
+    // The keys that close the box which it has seen go down (virtual-key codes).
+    std::bitset<256> keysSeenDown;
+};
+
+namespace {
+
+OpenMessageBox* openBox() {
+    return objects().open;
+}
+
 void enableOwner() {
-    if (objects().owner)
-        ::EnableWindow(objects().owner, TRUE);
+    if (const OpenMessageBox* open = openBox(); open && open->owner)
+        ::EnableWindow(open->owner, TRUE);
 }
 
 POINT centredOnScreen(int width, int height) {
@@ -123,21 +141,57 @@ void handleClick(HWND box, int elementId, SkinControl*, int elementType) {
     if (SkinControl* control =
             elementObject(windowIndex, findElementIndex(windowIndex, elementId))) {
         const std::string tag = control->tag();
-        if (!tag.empty())
-            objects().result = static_cast<int>(std::strtol(tag.c_str(), nullptr, 10));
+        if (!tag.empty() && openBox())
+            openBox()->result = static_cast<int>(std::strtol(tag.c_str(), nullptr, 10));
     }
     ::RemovePropW(box, MessageBoxIconProperty);
     enableOwner();
     ::PostMessageW(box, WM_CLOSE, 0, 0);
 }
 
-// Esc closes the box with the result 取消; other keys take their usual way.
-LRESULT handleKey(HWND box, int, WPARAM key, LPARAM) {
+bool closesTheBox(WPARAM key) {
+    return key == VK_ESCAPE || key == VK_RETURN || key == VK_SPACE;
+}
+
+// A key that was already down when the box came must not close it: the user still holds
+// the Enter that pressed a command, or the system repeats a key whose release it never
+// delivered. Its repeats (WM_KEYDOWN with bit 30, "was down", set) are ignored until the box
+// has seen the key go down itself.
+bool heldSinceBeforeTheBox(WPARAM key, LPARAM lParam) {
+    OpenMessageBox* open = openBox();
+    if (!open || !closesTheBox(key))
+        return false;
+    constexpr LPARAM WasDown = LPARAM{1} << 30;
+    const size_t code = key & 0xFF;
+    if (!(lParam & WasDown)) {
+        open->keysSeenDown.set(code);
+        return false;
+    }
+    return !open->keysSeenDown.test(code);
+}
+
+// Esc closes the box with the result 取消; a key held since before the box does nothing;
+// other keys take their usual way (Enter and Space press the focused button).
+LRESULT handleKey(HWND box, int, WPARAM key, LPARAM lParam) {
+    if (heldSinceBeforeTheBox(key, lParam))
+        return 0;
     if (key != VK_ESCAPE)
         return -1;
     enableOwner();
     ::PostMessageW(box, WM_CLOSE, 0, 0);
     return 0;
+}
+
+// The box's window is going: the owner is enabled and the shared objects are free for the
+// next box from now on, even while the call that showed it is still on its way out of a
+// loop further down the stack.
+void releaseObjects(HWND box) {
+    MessageBoxObjects& shared = objects();
+    if (shared.box != box)
+        return;
+    enableOwner();
+    shared.box = nullptr;
+    shared.open = nullptr;
 }
 
 // What the box's own handlers do not see:
@@ -146,21 +200,32 @@ LRESULT handleKey(HWND box, int, WPARAM key, LPARAM) {
 //   keyboard;
 // - the box being hidden on its way out, however it is closed (Alt+F4, a WM_CLOSE or a
 //   DestroyWindow from elsewhere): the owner is enabled first, so that it is the window
-//   that becomes active again.
+//   that becomes active again;
+// - the box's window being destroyed, whoever does it.
 LRESULT boxMessageHook(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && wParam == VK_ESCAPE && objects().window->focusedElement() == 0)
         return handleKey(box, 0, wParam, lParam);
     if (message == WM_WINDOWPOSCHANGING &&
         (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_HIDEWINDOW))
         enableOwner();
+    if (message == WM_DESTROY)
+        releaseObjects(box);
     return -1;
+}
+
+// Whether the user can still see and answer the box. A box hidden together with its
+// minimised owner comes back with it; hidden any other way, it is gone for the user.
+bool stillOpen(HWND box, HWND owner) {
+    if (!::IsWindow(box))
+        return false;
+    return ::IsWindowVisible(box) || (owner && ::IsIconic(owner));
 }
 
 // Dispatches the thread's messages until the box is gone. A WM_QUIT ends the loop too; it
 // is posted again so that the program's own loop still ends.
-void runModalLoop(HWND box) {
+void runModalLoop(HWND box, HWND owner) {
     MSG msg{};
-    while (::IsWindow(box)) {
+    while (stillOpen(box, owner)) {
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -173,34 +238,81 @@ void runModalLoop(HWND box) {
     }
 }
 
-// Marks the shared objects as in use for the life of one box.
-class OpenBox final {
+// Holds the shared objects for one box, from its window's creation to the call's return.
+class BoxCall final {
   public:
-    OpenBox(HWND owner) { objects().owner = owner; }
-    ~OpenBox() {
+    BoxCall(HWND box, HWND owner) {
+        state_.box = box;
+        state_.owner = owner;
         MessageBoxObjects& shared = objects();
-        // Also when the box went by a way it does not handle itself (Alt+F4, a WM_QUIT, a
-        // DestroyWindow from elsewhere): the owner is never left disabled.
-        if (shared.box && ::IsWindow(shared.box))
-            ::DestroyWindow(shared.box);
-        enableOwner();
-        shared.box = nullptr;
-        shared.owner = nullptr;
+        shared.box = box;
+        shared.open = &state_;
     }
-    OpenBox(const OpenBox&) = delete;
-    OpenBox& operator=(const OpenBox&) = delete;
+    ~BoxCall() {
+        // Also when the box went by a way it does not handle itself (Alt+F4, a WM_QUIT, a
+        // DestroyWindow or a hide from elsewhere): the window is destroyed, which frees the
+        // objects, and the owner is never left disabled.
+        if (::IsWindow(state_.box))
+            ::DestroyWindow(state_.box);
+        releaseObjects(state_.box);
+        if (state_.owner)
+            ::EnableWindow(state_.owner, TRUE);
+    }
+    BoxCall(const BoxCall&) = delete;
+    BoxCall& operator=(const BoxCall&) = delete;
+
+    int result() const { return state_.result; }
+
+  private:
+    OpenMessageBox state_;
 };
+
+// The system's message box stands in for the skinned one when that cannot be shown: the
+// same text, title, buttons and icon, the result numbered the skinned box's way (IDOK to
+// IDNO minus one). Topmost, like the skinned box it stands in for.
+int showSystemMessageBox(HWND owner, std::string_view text, const MessageBoxOptions& options) {
+    const bool hasButtons = options.buttonSet >= 0 && options.buttonSet <= 5;
+    UINT flags = MB_TOPMOST | (hasButtons ? static_cast<UINT>(options.buttonSet) : MB_OK);
+    switch (options.iconKind) {
+    case 0:
+    case 128: // the fifth picture has no system counterpart
+        break;
+    case MB_ICONHAND:
+    case MB_ICONQUESTION:
+    case MB_ICONEXCLAMATION:
+    case MB_ICONASTERISK:
+        flags |= static_cast<UINT>(options.iconKind);
+        break;
+    default:
+        flags |= MB_ICONHAND; // the skinned box draws the error picture
+        break;
+    }
+    const std::string message(text);
+    const std::string title = options.title.value_or(DefaultTitle);
+    const SystemMessageBox& show = objects().systemMessageBox;
+    const int pressed = show ? show(owner, message, title, flags)
+                             : ::MessageBoxW(owner, toWide(message).c_str(),
+                                             toWide(title).c_str(), flags);
+    if (!hasButtons || pressed < IDOK || pressed > IDNO)
+        return ResultCancel;
+    return pressed - 1;
+}
 
 } // namespace
 
 int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOptions& options) {
     MessageBoxObjects& shared = objects();
+    if (shared.box && !::IsWindow(shared.box))
+        releaseObjects(shared.box); // its window went without being detached
     // The window, label and buttons are one set: a box asked for while one is open (from a
-    // message its modal loop dispatched) would take them from under it.
-    if (shared.box || !shared.window || !shared.label)
-        return ResultCancel;
+    // message its modal loop dispatched) would take them from under it. It goes to the
+    // system's box instead, over the open one, and so does a box asked for after the
+    // objects were released at exit: no message is lost.
+    if (shared.box)
+        return showSystemMessageBox(shared.box, text, options);
+    if (!shared.window || !shared.label)
+        return showSystemMessageBox(owner, text, options);
     const std::string title = options.title.value_or(DefaultTitle);
-    shared.result = ResultCancel;
 
     BoxGeometry geometry = boxGeometry(options.iconKind, std::nullopt);
     POINT at = centredOnScreen(geometry.width, geometry.height);
@@ -209,9 +321,8 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
                                        geometry.width, geometry.height, owner, nullptr,
                                        skinModule(), nullptr);
     if (!box)
-        return ResultCancel;
-    OpenBox open(owner);
-    shared.box = box;
+        return showSystemMessageBox(::IsWindow(owner) ? owner : nullptr, text, options);
+    BoxCall call(box, owner);
 
     if (owner)
         ::SendMessageW(box, WM_SETICON, ICON_SMALL,
@@ -282,8 +393,8 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     ::ShowWindow(box, SW_SHOWNORMAL);
     if (owner)
         ::EnableWindow(owner, FALSE);
-    runModalLoop(box);
-    return shared.result;
+    runModalLoop(box, owner);
+    return call.result();
 }
 
 } // namespace skinui

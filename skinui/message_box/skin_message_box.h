@@ -7,9 +7,16 @@
 // 3 重试, 4 忽略, 5 是, 6 否). A box closed without one of its buttons returns 1.
 //
 // The box's window, label and buttons are library-wide objects (Library::messageBox), so
-// one box can be open at a time; a call while a box is open shows nothing and returns 1.
-// However the box goes, the owner is enabled again when the call returns; a WM_QUIT that
-// ends the modal loop closes the box and is posted again for the program's own loop.
+// one box can be open at a time. A box asked for while one is open, or after the objects
+// were released at exit, or whose window cannot be made, is shown in the system's message
+// box instead (MessageBoxObjects::systemMessageBox): no message is lost.
+//
+// The box's loop ends however the box goes: closed, destroyed or hidden from elsewhere
+// (only a box hidden along with its minimised owner stays open); the objects are free for
+// the next box as soon as its window is destroyed. The owner is enabled again when the
+// call returns; a WM_QUIT that ends the modal loop closes the box and is posted again for
+// the program's own loop. Esc, Enter and Space close the box only when pressed after it
+// came: the repeats of a key held since before it are ignored.
 
 #include <windows.h>
 

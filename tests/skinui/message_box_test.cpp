@@ -153,6 +153,37 @@ Step pressEscape() {
     return post(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
 }
 
+// A key press or release as the keyboard delivers it (the system's input queue).
+void sendKey(WORD key, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+Step sendKeys(std::vector<std::pair<WORD, bool>> keys) {
+    return check([keys = std::move(keys)](HWND) {
+        for (const auto& [key, down] : keys)
+            sendKey(key, down);
+    });
+}
+
+// Until the box has the keyboard focus, so real key input goes to it.
+Step whenFocused() {
+    return [](HWND box) { return ::GetFocus() == box; };
+}
+
+// Lets `ticks` timer ticks of the box's loop pass.
+Step waitTicks(int ticks) {
+    return [ticks, left = ticks](HWND) mutable {
+        if (left-- > 0)
+            return false;
+        left = ticks;
+        return true;
+    };
+}
+
 // --- what a box looked like when it was built ---------------------------------------------
 
 struct BuiltBox {
@@ -420,6 +451,45 @@ TEST_F(MessageBoxTest, BoxesClosedWithoutAButtonReturnCancelAndEnableTheOwner) {
     }
 }
 
+// A key that went down before the box was shown (the Enter that pressed a command, still
+// held; a key whose release never arrived, which the system keeps repeating) must not close
+// the box: the user would never see it. Only a press the box sees begin closes it.
+//
+// The repeats are posted the way the system delivers them: WM_KEYDOWN with bit 30 ("was
+// down") set. Real input cannot hold a key here: the system forgets a key held by SendInput
+// when the focus moves to the box. The press that closes the box is real input.
+TEST_F(MessageBoxTest, AKeyHeldSinceBeforeTheBoxDoesNotCloseIt) {
+    const HWND parent = owner();
+    ::ShowWindow(parent, SW_SHOW);
+    struct Case {
+        const char* name;
+        WORD key;
+        LPARAM repeat; // repeat count 1, the key's scan code, bit 30
+        int result;
+    };
+    const Case cases[] = {
+        {"Esc", VK_ESCAPE, 0x40010001, ResultCancel},
+        {"Enter", VK_RETURN, 0x401C0001, ResultConfirm},
+        {"Space", VK_SPACE, 0x40390001, ResultConfirm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool openAfterRepeats = false;
+        const int result =
+            show(parent, "已切换。", {},
+                 {whenShown(), whenFocused(), post(WM_KEYDOWN, c.key, c.repeat),
+                  post(WM_KEYDOWN, c.key, c.repeat), post(WM_KEYDOWN, c.key, c.repeat),
+                  waitTicks(3), check([&](HWND box) {
+                      openAfterRepeats = ::IsWindowVisible(box) != FALSE;
+                  }),
+                  // The release, then a press the box sees from its start.
+                  sendKeys({{c.key, false}, {c.key, true}, {c.key, false}})});
+        EXPECT_TRUE(openAfterRepeats) << "the repeats of a key held since before closed the box";
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(::IsWindowEnabled(parent));
+    }
+}
+
 TEST_F(MessageBoxTest, IconCellOfTheKindIsDrawnAndOnlyThenABeep) {
     SkinImage strip;
     ASSERT_NE(strip.loadFromBytes(moduleResource(IDR_MESSAGE_ICONS)), nullptr);
@@ -563,15 +633,46 @@ TEST_F(MessageBoxTest, AQuitDuringTheBoxEndsItAndIsPostedAgain) {
     EXPECT_EQ(msg.wParam, 42u);
 }
 
-TEST_F(MessageBoxTest, ASecondBoxWhileOneIsOpenShowsNothingAndTheFirstGoesOn) {
+// Where a box goes that the skinned box cannot show, as the system's message box would be
+// asked for it.
+struct SystemBoxCall {
+    HWND owner = nullptr;
+    std::string text, title;
+    UINT flags = 0;
+    bool operator==(const SystemBoxCall&) const = default;
+};
+
+void PrintTo(const SystemBoxCall& call, std::ostream* out) {
+    *out << "{" << call.owner << ", \"" << call.text << "\", \"" << call.title << "\", 0x"
+         << std::hex << call.flags << std::dec << "}";
+}
+
+// Stands in for the system's message box while it lives: records each call and answers it.
+class SystemBoxRecorder {
+  public:
+    explicit SystemBoxRecorder(int answer) {
+        shared().systemMessageBox = [this, answer](HWND owner, const std::string& text,
+                                                   const std::string& title, UINT flags) {
+            calls.push_back({owner, text, title, flags});
+            return answer;
+        };
+    }
+    ~SystemBoxRecorder() { shared().systemMessageBox = nullptr; }
+    SystemBoxRecorder(const SystemBoxRecorder&) = delete;
+    SystemBoxRecorder& operator=(const SystemBoxRecorder&) = delete;
+
+    std::vector<SystemBoxCall> calls;
+};
+
+TEST_F(MessageBoxTest, ASecondBoxWhileOneIsOpenGoesToTheSystemBoxOverIt) {
     const HWND parent = owner();
     struct Second {
         int result = -1;
         int windows = 0, visible = 0;
     };
-    auto secondBox = [parent](Second& second) {
-        return [parent, &second](HWND) {
-            second.result = showSkinMessageBox(parent, "第二个", {});
+    auto secondBox = [parent](Second& second, MessageBoxOptions options = {}) {
+        return [parent, &second, options](HWND) {
+            second.result = showSkinMessageBox(parent, "第二个", options);
             second.windows = static_cast<int>(windowTable().size());
             second.visible = visibleBoxes();
         };
@@ -579,34 +680,64 @@ TEST_F(MessageBoxTest, ASecondBoxWhileOneIsOpenShowsNothingAndTheFirstGoesOn) {
 
     // From the first box's onCreated, before it is shown.
     {
+        SystemBoxRecorder system(IDOK);
         BuiltBox built;
         Second second;
         MessageBoxOptions options;
         options.buttonSet = 1;
         options.onCreated = recordInto(built, secondBox(second));
         EXPECT_EQ(show(parent, "第一个", options, {whenShown(), clickButton(2)}), 0);
-        EXPECT_EQ(second.result, 1);
+        EXPECT_EQ(system.calls,
+                  (std::vector<SystemBoxCall>{{built.hwnd, "第二个", "提示：", MB_TOPMOST | MB_OK}}));
+        EXPECT_EQ(second.result, ResultConfirm);
         EXPECT_EQ(second.windows, built.windowsInTable);
         EXPECT_EQ(second.visible, 0);
         EXPECT_TRUE(::IsWindowEnabled(parent));
     }
 
-    // From its loop, while it is shown: the first box still answers its own buttons.
-    {
+    // From its loop, while it is shown: the first box still answers its own buttons. The
+    // system box gets the same buttons, icon and title; its answer is numbered the skinned
+    // box's way.
+    struct Case {
+        const char* name;
+        int buttonSet, iconKind;
+        int answer; // of the system box
+        UINT flags;
+        int result;
+    };
+    const Case cases[] = {
+        {"是/否, question, 否", 4, MB_ICONQUESTION, IDNO, MB_YESNO | MB_ICONQUESTION, ResultNo},
+        {"确认, warning", 0, MB_ICONWARNING, IDOK, MB_OK | MB_ICONWARNING, ResultConfirm},
+        {"放弃/重试/忽略, 忽略", 2, MB_ICONINFORMATION, IDIGNORE,
+         MB_ABORTRETRYIGNORE | MB_ICONINFORMATION, ResultIgnore},
+        {"the fifth picture", 0, 128, IDOK, MB_OK, ResultConfirm},
+        {"an unknown icon: the error picture", 0, 80, IDOK, MB_OK | MB_ICONHAND, ResultConfirm},
+        {"no buttons", 9, 0, IDOK, MB_OK, ResultCancel},
+        {"the system box failed", 1, 0, 0, MB_OKCANCEL, ResultCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemBoxRecorder system(c.answer);
         BuiltBox built;
         Second second;
         MessageBoxOptions options;
         options.buttonSet = 4;
         options.onCreated = recordInto(built);
+        MessageBoxOptions secondOptions;
+        secondOptions.buttonSet = c.buttonSet;
+        secondOptions.iconKind = c.iconKind;
+        secondOptions.title = "第二个标题";
         bool stillDisabled = false;
         EXPECT_EQ(show(parent, "第一个", options,
-                       {whenShown(), check(secondBox(second)), check([&](HWND box) {
+                       {whenShown(), check(secondBox(second, secondOptions)), check([&](HWND box) {
                             stillDisabled = !::IsWindowEnabled(parent);
                             EXPECT_EQ(box, built.hwnd);
                         }),
                         clickButton(2)}),
-                  5);
-        EXPECT_EQ(second.result, 1);
+                  ResultYes);
+        EXPECT_EQ(system.calls, (std::vector<SystemBoxCall>{{built.hwnd, "第二个", "第二个标题",
+                                                             MB_TOPMOST | c.flags}}));
+        EXPECT_EQ(second.result, c.result);
         EXPECT_EQ(second.windows, built.windowsInTable);
         EXPECT_EQ(second.visible, 1);
         EXPECT_TRUE(stillDisabled) << "the second call enabled the owner under the first box";
@@ -614,16 +745,60 @@ TEST_F(MessageBoxTest, ASecondBoxWhileOneIsOpenShowsNothingAndTheFirstGoesOn) {
     }
 }
 
-TEST_F(MessageBoxTest, AWindowThatCannotBeMadeShowsNothing) {
+// However the box goes, its loop ends, and the objects are free for the next box at once:
+// also for a box asked for before the gone box's call has returned.
+TEST_F(MessageBoxTest, ABoxHiddenOrDestroyedFromElsewhereEndsAndTheNextOneShows) {
+    const HWND parent = owner();
+    SystemBoxRecorder system(IDOK);
+
+    // Hidden: the user can no longer see or answer it.
+    BuiltBox hidden;
+    MessageBoxOptions options;
+    options.onCreated = recordInto(hidden);
+    EXPECT_EQ(show(parent, "隐藏", options,
+                   {whenShown(), check([](HWND box) { ::ShowWindow(box, SW_HIDE); })}),
+              ResultCancel);
+    EXPECT_FALSE(::IsWindow(hidden.hwnd));
+    EXPECT_TRUE(::IsWindowEnabled(parent));
+
+    // Destroyed, and the next box asked for right away, still inside the first one's loop:
+    // a skinned box, answered with Enter on its 确认.
+    BuiltBox first, next;
+    int nextResult = -1;
+    MessageBoxOptions firstOptions;
+    firstOptions.onCreated = recordInto(first);
+    EXPECT_EQ(show(parent, "第一个", firstOptions,
+                   {whenShown(), check([&](HWND box) {
+                        ::DestroyWindow(box);
+                        MessageBoxOptions nextOptions;
+                        nextOptions.onCreated = recordInto(next, [](HWND nextBox) {
+                            ::PostMessageW(nextBox, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+                        });
+                        nextResult = showSkinMessageBox(parent, "下一个", nextOptions);
+                    })}),
+              ResultCancel);
+    EXPECT_NE(next.hwnd, nullptr) << "the next box was not built";
+    EXPECT_NE(next.hwnd, first.hwnd);
+    EXPECT_EQ(nextResult, ResultConfirm);
+    EXPECT_EQ(next.windowsInTable, 2) << "the owner and the next box";
+    EXPECT_FALSE(::IsWindow(next.hwnd));
+    EXPECT_TRUE(system.calls.empty()) << "the next box went to the system box";
+    EXPECT_TRUE(::IsWindowEnabled(parent));
+}
+
+TEST_F(MessageBoxTest, AWindowThatCannotBeMadeGoesToTheSystemBox) {
     // A destroyed window as the owner: CreateWindowEx refuses it.
     const HWND gone = plain();
     ::DestroyWindow(gone);
+    SystemBoxRecorder system(IDOK);
     MessageBoxOptions options;
     bool created = false;
     options.onCreated = [&](HWND, int, int) { created = true; };
-    EXPECT_EQ(showSkinMessageBox(gone, "无主", options), 1);
+    EXPECT_EQ(showSkinMessageBox(gone, "无主", options), ResultConfirm);
     EXPECT_FALSE(created);
     EXPECT_TRUE(windowTable().empty());
+    EXPECT_EQ(system.calls,
+              (std::vector<SystemBoxCall>{{nullptr, "无主", "提示：", MB_TOPMOST | MB_OK}}));
 }
 
 } // namespace
