@@ -1,0 +1,36 @@
+#include "support/tga_files.h"
+
+#include <cstddef>
+
+namespace testing_support {
+
+std::vector<std::uint8_t> tgaFile(int width, int height, const std::vector<std::uint32_t>& argb,
+                                  bool withAlpha) {
+    const auto byte = [](std::uint32_t value, int shift) {
+        return static_cast<std::uint8_t>(value >> shift);
+    };
+    std::vector<std::uint8_t> file = {
+        0, 0, 2, // no identification field, no colour map, uncompressed true-colour
+        0, 0, 0, 0, 0, 0, 0, 0, 0, // colour map specification and origin
+        byte(width, 0), byte(width, 8), byte(height, 0), byte(height, 8),
+        static_cast<std::uint8_t>(withAlpha ? 32 : 24),
+        static_cast<std::uint8_t>(withAlpha ? 8 : 0), // alpha bits; origin bottom-left
+    };
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pixel = argb[static_cast<std::size_t>(y) * width + x];
+            file.insert(file.end(), {byte(pixel, 0), byte(pixel, 8), byte(pixel, 16)});
+            if (withAlpha)
+                file.push_back(byte(pixel, 24));
+        }
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> solidTga(int width, int height, std::uint32_t argb, bool withAlpha) {
+    return tgaFile(width, height,
+                   std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, argb),
+                   withAlpha);
+}
+
+} // namespace testing_support
