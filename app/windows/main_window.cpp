@@ -143,13 +143,20 @@ void MainWindow::aboutMessage() {
     showMessage(kAboutText, kIconNone);
 }
 
+std::optional<ClientBadges> MainWindow::badgesForPicker() const {
+    std::string folder = controlText(ClientDirEdit);
+    if (!isClientDir(folder))
+        return std::nullopt;
+    return ClientBadges(std::move(folder), originalBadgeBytes_);
+}
+
 void MainWindow::togglePresentPicker() {
     if (presentPicker_.isLoaded()) {
         presentPicker_.close();
         return;
     }
     targetPicker_.close();
-    presentPicker_.load(hwnd_);
+    presentPicker_.load(hwnd_, badgesForPicker());
 }
 
 void MainWindow::toggleTargetPicker() {
@@ -158,7 +165,7 @@ void MainWindow::toggleTargetPicker() {
         return;
     }
     presentPicker_.close();
-    targetPicker_.load(hwnd_);
+    targetPicker_.load(hwnd_, badgesForPicker());
 }
 
 void MainWindow::closeQuery() {
