@@ -20,7 +20,13 @@ ClientBadgeLoader::~ClientBadgeLoader() {
 
 void ClientBadgeLoader::run(std::stop_token stop, ClientBadges badges, HWND window, int size) {
     for (int rank = 1; rank <= rankCount_ && !stop.stop_requested(); ++rank) {
-        std::optional<RgbaImage> image = badges.badge(rank, size);
+        std::optional<RgbaImage> image;
+        try {
+            image = badges.badge(rank, size);
+        } catch (...) {
+            // Whatever failed (the source of kept originals, memory), the rank keeps the
+            // program's picture; an exception must not end the thread, and with it the program.
+        }
         bool wasEmpty = false;
         {
             const std::lock_guard lock(mutex_);
