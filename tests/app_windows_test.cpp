@@ -29,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -525,7 +526,7 @@ TEST(Pickers, ShowTheClientsOwnBadgesOnceTheyAreDecoded) {
 }
 
 // The original bytes of a badge file the tool has changed are asked for first, from the
-// decoding thread, rank by rank.
+// decoding thread, rank by rank; a source that fails costs only its rank.
 TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     PaintedClient client;
     RunningApp run;
@@ -539,6 +540,8 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
         asked.push_back(path);
         if (path == L"rez\\UI\\class\\class_7.tga" || path == L"rez\\UI\\class\\class_3.tga")
             return solidTga(32, 32, kOriginal);
+        if (path == L"rez\\UI\\class\\class_9.tga")
+            throw std::runtime_error("the kept originals cannot be read");
         return std::nullopt;
     });
     yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
@@ -550,6 +553,8 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(7)->hwnd(), kOriginal));
     EXPECT_TRUE(showsOnly(picker.badgeBox(3)->hwnd(), kOriginal)) << "kept though the client lost it";
     EXPECT_TRUE(showsOnly(picker.badgeBox(8)->hwnd(), PaintedClient::colourOf(8)));
+    EXPECT_EQ(picker.badgeBox(9)->picture(), main.pictures().badge(9)) << "a failing source";
+    EXPECT_TRUE(showsOnly(picker.badgeBox(10)->hwnd(), PaintedClient::colourOf(10)));
     std::vector<std::wstring> expected;
     for (int rank = 1; rank <= kRankCount; ++rank)
         expected.push_back(L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga");
