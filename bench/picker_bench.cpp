@@ -108,11 +108,12 @@ struct Opening {
 std::optional<Opening> openPicker(const std::wstring& program, const std::wstring& clientDir) {
     Program process(program);
     HWND main = nullptr;
-    if (!process.started() ||
-        !waitUntil([&] {
-            main = findTopLevel(process.id(), kMainCaption);
-            return main && ::IsWindowVisible(main);
-        }, 20000))
+    if (!process.started() || !waitUntil(
+                                  [&] {
+                                      main = findTopLevel(process.id(), kMainCaption);
+                                      return main && ::IsWindowVisible(main);
+                                  },
+                                  20000))
         return std::nullopt;
     if (!clientDir.empty())
         ::SendMessageW(childAt(main, kFolderField.x, kFolderField.y), WM_SETTEXT, 0,
@@ -160,9 +161,10 @@ void reportPickerOpening(const std::wstring& program) {
     TempFolder client(L"基准 客户端");
     makeFolders(client / L"rez\\UI\\class");
     writeFile(client / L"QQLogin.exe", std::string("marker"));
-    const std::vector<std::uint8_t> badge = solidTga(
-        32, 32, 0xFF000000u | GetRValue(kClientBadge) << 16 | GetGValue(kClientBadge) << 8 |
-                    GetBValue(kClientBadge));
+    const std::vector<std::uint8_t> badge =
+        solidTga(32, 32,
+                 0xFF000000u | GetRValue(kClientBadge) << 16 | GetGValue(kClientBadge) << 8 |
+                     GetBValue(kClientBadge));
     for (int rank = 1; rank <= 103; ++rank)
         writeFile(client / (L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga"), badge);
 

@@ -265,7 +265,8 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
 // Channels within `tolerance` of each other.
 bool similarColour(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
     for (int shift = 0; shift < 24; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+        const int ca = static_cast<int>((a >> shift) & 0xFF),
+                  cb = static_cast<int>((b >> shift) & 0xFF);
         if (ca - cb > tolerance || cb - ca > tolerance)
             return false;
     }
@@ -276,8 +277,9 @@ bool similarColour(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
 ::testing::AssertionResult showsOnly(HWND box, std::uint32_t colour) {
     for (std::uint32_t pixel : pixelsOf(box))
         if (!similarColour(pixel, colour))
-            return ::testing::AssertionFailure() << "a pixel " << std::hex << (pixel & 0xFFFFFF)
-                                                 << " where " << (colour & 0xFFFFFF) << " was expected";
+            return ::testing::AssertionFailure()
+                   << "a pixel " << std::hex << (pixel & 0xFFFFFF) << " where "
+                   << (colour & 0xFFFFFF) << " was expected";
     return ::testing::AssertionSuccess();
 }
 
@@ -293,7 +295,8 @@ class PaintedClient {
             if (rank == 2)
                 file.resize(file.size() - 100);
             if (rank != 3)
-                writeFile(folder_ / (L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga"), file);
+                writeFile(folder_ / (L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga"),
+                          file);
         }
     }
     std::string dir() const { return toUtf8(folder_.path()); }
@@ -535,15 +538,16 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     constexpr std::uint32_t kOriginal = 0xFF2040E0;
     std::mutex mutex;
     std::vector<std::wstring> asked;
-    main.setOriginalBadgeBytes([&](const std::wstring& path) -> std::optional<std::vector<std::uint8_t>> {
-        const std::lock_guard lock(mutex);
-        asked.push_back(path);
-        if (path == L"rez\\UI\\class\\class_7.tga" || path == L"rez\\UI\\class\\class_3.tga")
-            return solidTga(32, 32, kOriginal);
-        if (path == L"rez\\UI\\class\\class_9.tga")
-            throw std::runtime_error("the kept originals cannot be read");
-        return std::nullopt;
-    });
+    main.setOriginalBadgeBytes(
+        [&](const std::wstring& path) -> std::optional<std::vector<std::uint8_t>> {
+            const std::lock_guard lock(mutex);
+            asked.push_back(path);
+            if (path == L"rez\\UI\\class\\class_7.tga" || path == L"rez\\UI\\class\\class_3.tga")
+                return solidTga(32, 32, kOriginal);
+            if (path == L"rez\\UI\\class\\class_9.tga")
+                throw std::runtime_error("the kept originals cannot be read");
+            return std::nullopt;
+        });
     yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
     pressOn(main.targetBadge().hwnd());
     RankPicker& picker = main.targetPicker();
@@ -551,7 +555,8 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
 
     EXPECT_TRUE(showsOnly(picker.badgeBox(7)->hwnd(), kOriginal));
-    EXPECT_TRUE(showsOnly(picker.badgeBox(3)->hwnd(), kOriginal)) << "kept though the client lost it";
+    EXPECT_TRUE(showsOnly(picker.badgeBox(3)->hwnd(), kOriginal))
+        << "kept though the client lost it";
     EXPECT_TRUE(showsOnly(picker.badgeBox(8)->hwnd(), PaintedClient::colourOf(8)));
     EXPECT_EQ(picker.badgeBox(9)->picture(), main.pictures().badge(9)) << "a failing source";
     EXPECT_TRUE(showsOnly(picker.badgeBox(10)->hwnd(), PaintedClient::colourOf(10)));

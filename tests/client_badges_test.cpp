@@ -36,9 +36,9 @@ Bytes header(std::uint8_t type, int width, int height, std::uint8_t bits,
              std::uint8_t mapBits = 0, std::uint8_t idLength = 0) {
     auto lo = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
     auto hi = [](int v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); };
-    return {idLength, colourMapType, type,   0,      0,        lo(mapLength), hi(mapLength),
-            mapBits,  0,             0,      0,      0,        lo(width),     hi(width),
-            lo(height), hi(height),  bits,   descriptor};
+    return {idLength,      colourMapType, type,       0,          0,    lo(mapLength),
+            hi(mapLength), mapBits,       0,          0,          0,    0,
+            lo(width),     hi(width),     lo(height), hi(height), bits, descriptor};
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -46,7 +46,9 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-Bytes repeated(std::size_t count, std::uint8_t value) { return Bytes(count, value); }
+Bytes repeated(std::size_t count, std::uint8_t value) {
+    return Bytes(count, value);
+}
 
 std::vector<std::uint32_t> pixelsOf(const RgbaImage& image) {
     std::vector<std::uint32_t> result;
@@ -59,7 +61,8 @@ std::vector<std::uint32_t> pixelsOf(const RgbaImage& image) {
 // Channels within `tolerance` of each other.
 bool similar(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
     for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF), cb = static_cast<int>((b >> shift) & 0xFF);
+        const int ca = static_cast<int>((a >> shift) & 0xFF),
+                  cb = static_cast<int>((b >> shift) & 0xFF);
         if (std::abs(ca - cb) > tolerance)
             return false;
     }
@@ -70,9 +73,9 @@ bool similar(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
 
 TEST(TgaDecoding, ReadsEveryKindOfWellFormedFile) {
     // 2 x 2 pictures; the expected pixels are rows from the top.
-    const Bytes footer = Bytes{0, 0, 0, 0, 0, 0, 0, 0} +
-                         Bytes{'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O', 'N', '-', 'X',
-                               'F', 'I', 'L', 'E', '.', 0};
+    const Bytes footer =
+        Bytes{0, 0, 0, 0, 0, 0, 0, 0} + Bytes{'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
+                                              'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     struct Case {
         const char* name;
         Bytes file;
@@ -80,21 +83,39 @@ TEST(TgaDecoding, ReadsEveryKindOfWellFormedFile) {
         std::vector<std::uint32_t> expected;
     } cases[] = {
         {"32-bit, bottom row first (as the client's files)",
-         tgaFile(2, 2, {kRed, kGreen, kBlue, 0x80FFFFFF}), 2, 2, {kRed, kGreen, kBlue, 0x80FFFFFF}},
-        {"24-bit without alpha is opaque", tgaFile(2, 2, {kRed, kGreen, kBlue, kWhite}, false), 2,
-         2, {kRed, kGreen, kBlue, kWhite}},
+         tgaFile(2, 2, {kRed, kGreen, kBlue, 0x80FFFFFF}),
+         2,
+         2,
+         {kRed, kGreen, kBlue, 0x80FFFFFF}},
+        {"24-bit without alpha is opaque",
+         tgaFile(2, 2, {kRed, kGreen, kBlue, kWhite}, false),
+         2,
+         2,
+         {kRed, kGreen, kBlue, kWhite}},
         {"32-bit, top row first",
-         header(2, 2, 1, 32, 0x28) + Bytes{0, 0, 255, 255, 0, 255, 0, 255}, 2, 1, {kRed, kGreen}},
+         header(2, 2, 1, 32, 0x28) + Bytes{0, 0, 255, 255, 0, 255, 0, 255},
+         2,
+         1,
+         {kRed, kGreen}},
         {"identification field and the TGA 2.0 footer",
          header(2, 1, 1, 32, 8, 0, 0, 0, 3) + Bytes{'i', 'd', '!'} + Bytes{255, 0, 0, 255} + footer,
-         1, 1, {kBlue}},
+         1,
+         1,
+         {kBlue}},
         {"run-length encoded: a run of three, then one raw pixel",
-         header(10, 2, 2, 32, 0x28) + Bytes{0x82, 0, 0, 255, 255, 0x00, 255, 0, 0, 255}, 2, 2,
+         header(10, 2, 2, 32, 0x28) + Bytes{0x82, 0, 0, 255, 255, 0x00, 255, 0, 0, 255},
+         2,
+         2,
          {kRed, kRed, kRed, kBlue}},
         {"a run longer than the picture fills it and no more",
-         header(10, 2, 1, 24, 0x20) + Bytes{0xFF, 0, 255, 0}, 2, 1, {kGreen, kGreen}},
+         header(10, 2, 1, 24, 0x20) + Bytes{0xFF, 0, 255, 0},
+         2,
+         1,
+         {kGreen, kGreen}},
         {"colour-mapped, 8-bit indices into a 24-bit palette",
-         header(1, 3, 1, 8, 0x20, 1, 2, 24) + Bytes{0, 0, 255, 255, 0, 0} + Bytes{1, 0, 1}, 3, 1,
+         header(1, 3, 1, 8, 0x20, 1, 2, 24) + Bytes{0, 0, 255, 255, 0, 0} + Bytes{1, 0, 1},
+         3,
+         1,
          {kBlue, kRed, kBlue}},
         {"grey", header(3, 2, 1, 8, 0x20) + Bytes{0, 255}, 2, 1, {0xFF000000, kWhite}},
     };
@@ -140,8 +161,8 @@ TEST(TgaDecoding, RefusesDamagedAndHostileFiles) {
         {"palette cut off", header(1, 2, 2, 8, 0, 1, 200, 24) + repeated(30, 0),
          TgaFailure::Truncated},
         {"7 bits a pixel", header(2, 2, 2, 7) + repeated(16, 0), TgaFailure::Unsupported},
-        {"not a TGA (a PNG signature)", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10} + repeated(40, 0),
-         TgaFailure::Unsupported},
+        {"not a TGA (a PNG signature)",
+         Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10} + repeated(40, 0), TgaFailure::Unsupported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +234,9 @@ class ClientFolder {
         writeFile(folder_ / L"QQLogin.exe", std::string("marker"));
     }
     std::string dir() const { return skinui::toUtf8(folder_.path()); }
-    std::wstring file(const std::wstring& name) const { return folder_ / (L"rez\\UI\\class\\" + name); }
+    std::wstring file(const std::wstring& name) const {
+        return folder_ / (L"rez\\UI\\class\\" + name);
+    }
     void write(const std::wstring& name, const Bytes& bytes) const { writeFile(file(name), bytes); }
 
   private:
@@ -270,8 +293,9 @@ TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
             EXPECT_TRUE(similar(*centre, *c.centre)) << std::hex << *centre;
         }
     }
-    EXPECT_EQ(asked, (std::vector<std::wstring>{L"rez\\UI\\class\\class_5.tga", L"rez\\UI\\class\\class_6.tga",
-                                                L"rez\\UI\\class\\class_7.tga", L"rez\\UI\\class\\class_8.tga"}));
+    EXPECT_EQ(asked, (std::vector<std::wstring>{
+                         L"rez\\UI\\class\\class_5.tga", L"rez\\UI\\class\\class_6.tga",
+                         L"rez\\UI\\class\\class_7.tga", L"rez\\UI\\class\\class_8.tga"}));
 }
 
 TEST(ClientBadges, FilesThatCannotBeUsedGiveNothing) {

@@ -7,10 +7,12 @@ namespace yunti {
 namespace gdip = Gdiplus::DllExports;
 
 ClientBadgeLoader::ClientBadgeLoader(ClientBadges badges, HWND window, int rankCount, int size)
-    : rankCount_(rankCount),
-      thread_([this, window, size](std::stop_token stop, ClientBadges source) {
-          run(stop, std::move(source), window, size);
-      }, std::move(badges)) {}
+    : rankCount_(rankCount) {
+    thread_ = std::jthread(
+        [this, window, size, source = std::move(badges)](std::stop_token stop) mutable {
+            run(stop, std::move(source), window, size);
+        });
+}
 
 ClientBadgeLoader::~ClientBadgeLoader() {
     thread_.request_stop();
@@ -70,14 +72,15 @@ Picture pictureOf(const RgbaImage& image) {
     auto* bitmap = static_cast<Gdiplus::GpBitmap*>(picture->handle());
     const Gdiplus::GpRect area(0, 0, image.width, image.height);
     Gdiplus::BitmapData data{};
-    if (gdip::GdipBitmapLockBits(bitmap, &area, Gdiplus::ImageLockModeWrite,
-                                 PixelFormat32bppARGB, &data) != Gdiplus::Ok ||
+    if (gdip::GdipBitmapLockBits(bitmap, &area, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                                 &data) != Gdiplus::Ok ||
         !data.Scan0)
         return nullptr;
     // GDI+ keeps 32-bit ARGB as blue, green, red, alpha in memory.
     for (int y = 0; y < image.height; ++y) {
         const std::uint8_t* from = image.pixels.data() + std::size_t{4} * image.width * y;
-        auto* to = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(data.Stride) * y;
+        auto* to =
+            static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(data.Stride) * y;
         for (int x = 0; x < image.width; ++x, from += 4, to += 4) {
             to[0] = from[2];
             to[1] = from[1];

@@ -48,7 +48,7 @@ class ClientBadgeLoader final {
     int taken_ = 0;
     std::mutex mutex_;
     std::vector<std::pair<int, std::optional<RgbaImage>>> decoded_; // guarded by mutex_
-    std::jthread thread_;                                            // last: starts last
+    std::jthread thread_;                                           // started by the constructor
 };
 
 // A GDI+ picture of `image` (32 bits a pixel with alpha); null when GDI+ cannot make it.

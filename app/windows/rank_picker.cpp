@@ -52,7 +52,7 @@ void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges)
     // Only now, so that the first paint never waits for a client file.
     if (clientBadges)
         clientBadges_ = std::make_unique<ClientBadgeLoader>(std::move(*clientBadges), hwnd,
-                                                             kRankCount, kBadgeSize);
+                                                            kRankCount, kBadgeSize);
 }
 
 void RankPicker::takeClientBadges() {
