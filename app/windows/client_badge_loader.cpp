@@ -21,6 +21,8 @@ ClientBadgeLoader::~ClientBadgeLoader() {
 }
 
 void ClientBadgeLoader::run(std::stop_token stop, ClientBadges badges, HWND window, int size) {
+    // The window's own thread comes first: painting and input are never slowed by decoding.
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     for (int rank = 1; rank <= rankCount_ && !stop.stop_requested(); ++rank) {
         std::optional<RgbaImage> image;
         try {

@@ -49,10 +49,14 @@ void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges)
     skinAndPlace(mainWindow);
     ::ShowWindow(hwnd, SW_SHOW);
     ::UpdateWindow(hwnd);
-    // Only now, so that the first paint never waits for a client file.
-    if (clientBadges)
+    // Only once the window and its badge boxes are on the screen, so that the first paint
+    // never waits for a client file (the boxes would otherwise paint after the first decoded
+    // badges were taken in).
+    if (clientBadges) {
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         clientBadges_ = std::make_unique<ClientBadgeLoader>(std::move(*clientBadges), hwnd,
                                                             kRankCount, kBadgeSize);
+    }
 }
 
 void RankPicker::takeClientBadges() {

@@ -9,14 +9,17 @@ std::vector<std::uint8_t> tgaFile(int width, int height, const std::vector<std::
     const auto byte = [](std::uint32_t value, int shift) {
         return static_cast<std::uint8_t>(value >> shift);
     };
-    // No identification field, no colour map, uncompressed true-colour; then the colour map
-    // specification and the origin, all zero; the size, the depth, and the alpha bits with
-    // the origin at the bottom left.
-    std::vector<std::uint8_t> file = {0, 0, 2};
-    file.resize(12, 0);
-    file.insert(file.end(), {byte(width, 0), byte(width, 8), byte(height, 0), byte(height, 8)});
-    file.push_back(static_cast<std::uint8_t>(withAlpha ? 32 : 24));
-    file.push_back(static_cast<std::uint8_t>(withAlpha ? 8 : 0));
+    // The 18-byte header: no identification field, no colour map, uncompressed true-colour
+    // (type 2), origin (0, 0), the size, the depth, and the alpha bits with the origin at the
+    // bottom left.
+    std::vector<std::uint8_t> file(18, 0);
+    file[2] = 2;
+    file[12] = byte(width, 0);
+    file[13] = byte(width, 8);
+    file[14] = byte(height, 0);
+    file[15] = byte(height, 8);
+    file[16] = static_cast<std::uint8_t>(withAlpha ? 32 : 24);
+    file[17] = static_cast<std::uint8_t>(withAlpha ? 8 : 0);
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = argb[static_cast<std::size_t>(y) * width + x];
