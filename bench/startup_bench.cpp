@@ -6,6 +6,7 @@
 // message box.
 // Run it with tools/bench.sh; the screen must show nothing where the windows appear.
 
+#include "picker_bench.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
 #include "support/window_search.h"
@@ -173,6 +174,7 @@ int main() {
             return 1;
         }
     }
+    reportPickerOpening(subjects[0].program);
     const double program = median(subjects[0].times), floorMs = median(subjects[1].times);
     const double controls = median(subjects[2].times);
     std::printf("start-up to first paint, median of %d runs (fastest in brackets):\n", kRuns);

@@ -15,6 +15,7 @@
 #include "support/client_fixtures.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
+#include "support/tga_files.h"
 #include "support/window_search.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,70 @@ std::vector<std::uint32_t> pixelsOf(HWND box) {
     return pixels;
 }
 
+// Dispatches this thread's messages until `done` holds; false when `timeoutMs` passed first.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
+    for (;;) {
+        MSG message{};
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        if (done())
+            return true;
+        if (::GetTickCount64() > end)
+            return false;
+        ::Sleep(5);
+    }
+}
+
+// Channels within `tolerance` of each other.
+bool similarColour(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF),
+                  cb = static_cast<int>((b >> shift) & 0xFF);
+        if (ca - cb > tolerance || cb - ca > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Whether every pixel a box shows is `colour`.
+::testing::AssertionResult showsOnly(HWND box, std::uint32_t colour) {
+    for (std::uint32_t pixel : pixelsOf(box))
+        if (!similarColour(pixel, colour))
+            return ::testing::AssertionFailure()
+                   << "a pixel " << std::hex << (pixel & 0xFFFFFF) << " where "
+                   << (colour & 0xFFFFFF) << " was expected";
+    return ::testing::AssertionSuccess();
+}
+
+// A client folder whose class_<rank>.tga files are squares of one colour each, nothing like
+// the program's own badges; rank 2's file is cut off and rank 3 has none.
+class PaintedClient {
+  public:
+    PaintedClient() : folder_(L"彩色 客户端") {
+        makeFolders(folder_ / L"rez\\UI\\class");
+        writeFile(folder_ / L"QQLogin.exe", std::string("marker"));
+        for (int rank = 1; rank <= kRankCount; ++rank) {
+            std::vector<std::uint8_t> file = solidTga(32, 32, colourOf(rank));
+            if (rank == 2)
+                file.resize(file.size() - 100);
+            if (rank != 3)
+                writeFile(folder_ / (L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga"),
+                          file);
+        }
+    }
+    std::string dir() const { return toUtf8(folder_.path()); }
+    static std::uint32_t colourOf(int rank) {
+        return 0xFF000000u | static_cast<std::uint32_t>(rank * 2) << 16 | 0x80u << 8 |
+               static_cast<std::uint32_t>(255 - rank);
+    }
+
+  private:
+    TempFolder folder_;
+};
+
 // The application as the program builds it, started against a version server that answers
 // `body`; fake shell and folder dialog.
 class RunningApp {
@@ -416,6 +483,136 @@ TEST(Pickers, OpenBesideTheMainWindowOverlappingItsRightEdge) {
             pressOn(badge.hwnd());
         }
     }
+}
+
+// With a client folder in the folder field, a picker paints the program's badges at once and
+// then takes in the client's own, decoded from its files; a rank whose file is missing or
+// damaged keeps the program's badge. A pick copies what the box shows.
+TEST(Pickers, ShowTheClientsOwnBadgesOnceTheyAreDecoded) {
+    PaintedClient client;
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    RankPicker& picker = main.presentPicker();
+
+    // What the program's own badges of ranks 2 and 3 look like in a picker.
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_TRUE(picker.isLoaded());
+    EXPECT_FALSE(picker.decodingClientBadges());
+    const std::vector<std::uint32_t> ownRank2 = pixelsOf(picker.badgeBox(2)->hwnd());
+    const std::vector<std::uint32_t> ownRank3 = pixelsOf(picker.badgeBox(3)->hwnd());
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_FALSE(picker.isLoaded());
+
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_TRUE(picker.isLoaded());
+    // Opened and painted without waiting for a single client file.
+    EXPECT_TRUE(picker.decodingClientBadges());
+    for (int rank = 1; rank <= kRankCount; ++rank)
+        ASSERT_EQ(picker.badgeBox(rank)->picture(), main.pictures().badge(rank)) << rank;
+
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+    for (int rank : {1, 4, 12, 37, 100, 103}) {
+        SCOPED_TRACE(rank);
+        EXPECT_TRUE(showsOnly(picker.badgeBox(rank)->hwnd(), PaintedClient::colourOf(rank)));
+    }
+    EXPECT_EQ(pixelsOf(picker.badgeBox(2)->hwnd()), ownRank2) << "a cut-off file is not shown";
+    EXPECT_EQ(pixelsOf(picker.badgeBox(3)->hwnd()), ownRank3) << "a missing file is not shown";
+
+    const Picture shown = picker.badgeBox(37)->picture();
+    pressOn(picker.badgeBox(37)->hwnd());
+    EXPECT_FALSE(picker.isLoaded());
+    EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "37");
+    EXPECT_EQ(main.presentBadge().picture(), shown);
+    EXPECT_TRUE(showsOnly(main.presentBadge().hwnd(), PaintedClient::colourOf(37)));
+}
+
+// The original bytes of a badge file the tool has changed are asked for first, from the
+// decoding thread, rank by rank; a source that fails costs only its rank.
+TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
+    PaintedClient client;
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    constexpr std::uint32_t kOriginal = 0xFF2040E0;
+    std::mutex mutex;
+    std::vector<std::wstring> asked;
+    main.setOriginalBadgeBytes(
+        [&](const std::wstring& path) -> std::optional<std::vector<std::uint8_t>> {
+            const std::lock_guard lock(mutex);
+            asked.push_back(path);
+            if (path == L"rez\\UI\\class\\class_7.tga" || path == L"rez\\UI\\class\\class_3.tga")
+                return solidTga(32, 32, kOriginal);
+            if (path == L"rez\\UI\\class\\class_9.tga")
+                throw std::runtime_error("the kept originals cannot be read");
+            return std::nullopt;
+        });
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pressOn(main.targetBadge().hwnd());
+    RankPicker& picker = main.targetPicker();
+    ASSERT_TRUE(picker.isLoaded());
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+
+    EXPECT_TRUE(showsOnly(picker.badgeBox(7)->hwnd(), kOriginal));
+    EXPECT_TRUE(showsOnly(picker.badgeBox(3)->hwnd(), kOriginal))
+        << "kept though the client lost it";
+    EXPECT_TRUE(showsOnly(picker.badgeBox(8)->hwnd(), PaintedClient::colourOf(8)));
+    EXPECT_EQ(picker.badgeBox(9)->picture(), main.pictures().badge(9)) << "a failing source";
+    EXPECT_TRUE(showsOnly(picker.badgeBox(10)->hwnd(), PaintedClient::colourOf(10)));
+    std::vector<std::wstring> expected;
+    for (int rank = 1; rank <= kRankCount; ++rank)
+        expected.push_back(L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga");
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, expected);
+}
+
+// Without a client folder nothing is decoded; a picker closed while it decodes lets go of
+// its thread, and nothing of it reaches the next picker.
+TEST(Pickers, ShowTheProgramsBadgesWithoutAClientFolder) {
+    PaintedClient client;
+    TempFolder notAClient(L"不是 客户端");
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    RankPicker& picker = main.presentPicker();
+    auto showsOwnBadges = [&] {
+        for (int rank = 1; rank <= kRankCount; ++rank)
+            if (picker.badgeBox(rank)->picture() != main.pictures().badge(rank))
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool closeWhileDecodingFirst;
+    } cases[] = {
+        {"empty folder field", "", false},
+        {"a folder without the client", toUtf8(notAClient.path()), false},
+        {"a client's picker closed at once, then one without a folder", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closeWhileDecodingFirst) {
+            yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+            pressOn(main.presentBadge().hwnd());
+            ASSERT_TRUE(picker.decodingClientBadges());
+            pressOn(main.presentBadge().hwnd());
+            ASSERT_FALSE(picker.isLoaded());
+        }
+        yunti::setWindowText(run.control(MainWindow::ClientDirEdit), c.folder);
+        pressOn(main.presentBadge().hwnd());
+        ASSERT_TRUE(picker.isLoaded());
+        EXPECT_FALSE(picker.decodingClientBadges());
+        pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(showsOwnBadges());
+        pressOn(main.presentBadge().hwnd());
+    }
+    // The client's picker again, whole this time.
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+    EXPECT_TRUE(showsOnly(picker.badgeBox(103)->hwnd(), PaintedClient::colourOf(103)));
 }
 
 TEST(MainWindowClose, ClosesAnOpenPickerAndEndsTheMessageLoop) {

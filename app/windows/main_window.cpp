@@ -6,6 +6,7 @@
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/text_conversion.h"
 
+#include <memory>
 #include <string>
 
 namespace yunti {
@@ -151,13 +152,32 @@ void MainWindow::aboutMessage() {
     showMessage(kAboutText, kIconNone);
 }
 
+std::optional<ClientBadges> MainWindow::badgesForPicker() const {
+    std::string folder = controlText(ClientDirEdit);
+    if (!isClientDir(folder))
+        return std::nullopt;
+    ClientBadges::OriginalBytes originals = originalBadgeBytes_;
+    if (!originals) {
+        // Where the tool changed a rank's files, the grid shows the original the store keeps,
+        // as the game ships it. The store is read once, here; the decoding thread only reads
+        // that snapshot and the backup files (checked against their hashes), so a switch
+        // running meanwhile cannot hand it half-written bytes.
+        auto store = std::make_shared<const BackupStore>(skinui::toWide(folder));
+        if (store->holdsOriginals())
+            originals = [store](const std::wstring& relativePath) {
+                return store->originalBytes(relativePath);
+            };
+    }
+    return ClientBadges(std::move(folder), std::move(originals));
+}
+
 void MainWindow::togglePresentPicker() {
     if (presentPicker_.isLoaded()) {
         presentPicker_.close();
         return;
     }
     targetPicker_.close();
-    presentPicker_.load(hwnd_);
+    presentPicker_.load(hwnd_, badgesForPicker());
 }
 
 void MainWindow::toggleTargetPicker() {
@@ -166,7 +186,7 @@ void MainWindow::toggleTargetPicker() {
         return;
     }
     presentPicker_.close();
-    targetPicker_.load(hwnd_);
+    targetPicker_.load(hwnd_, badgesForPicker());
 }
 
 void MainWindow::closeQuery() {

@@ -7,8 +7,9 @@
 //
 // The two rank texts live in edit boxes outside the window's area (当前 starts as "1",
 // 当前军衔 empty), and so does the about button. A click on a badge opens that badge's
-// picker beside the window; at most one picker is open at a time. Every outcome is shown
-// in the skinned message box, owned by this window.
+// picker beside the window; at most one picker is open at a time, and when the folder field
+// names a client folder it shows that client's own badges. Every outcome is shown in the
+// skinned message box, owned by this window.
 //
 // Keyboard: Tab and Shift+Tab go round the folder field, 选择目录, the two badges, 还原 and
 // 修改 (the rank fields and the about button are no tab stops); Space or Enter presses the
@@ -16,6 +17,7 @@
 // it was when it is active again (after a message box or a picker).
 
 #include "app/windows/window_object.h"
+#include "app/badges/client_badges.h"
 #include "app/windows/badge_pictures.h"
 #include "app/windows/folder_browser.h"
 #include "app/windows/picture_box.h"
@@ -26,6 +28,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +77,11 @@ class MainWindow final {
     void setOnCreated(CreatedHandler handler) { onCreated_ = std::move(handler); }
     // Called when the window is destroyed (the program ends then).
     void setOnDestroyed(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
+    // Where the pickers get the original bytes of badge files the tool has changed; asked
+    // before the client's files, from the pickers' decoding thread.
+    void setOriginalBadgeBytes(ClientBadges::OriginalBytes originals) {
+        originalBadgeBytes_ = std::move(originals);
+    }
 
     // Creates the window and its controls, runs the created event and shows the window.
     // False when the window could not be made or the created event declined it.
@@ -117,6 +125,9 @@ class MainWindow final {
     bool isPushButton(HWND hwnd) const;
     // Shows `text` in the skinned message box with this window as its owner.
     void showMessage(std::string_view text, int iconKind);
+    // The badges a picker opened now shows: the client's when the folder field names a
+    // client folder.
+    std::optional<ClientBadges> badgesForPicker() const;
 
     skinui::SkinWindow& skin_;
     FolderBrowser& folderBrowser_;
@@ -127,6 +138,7 @@ class MainWindow final {
     PictureBox targetBadge_;
     RankPicker presentPicker_;
     RankPicker targetPicker_;
+    ClientBadges::OriginalBytes originalBadgeBytes_;
     CreatedHandler onCreated_;
     std::function<void()> onDestroyed_;
     HWND hwnd_ = nullptr;

@@ -24,7 +24,7 @@ RankPicker::~RankPicker() {
     }
 }
 
-void RankPicker::load(HWND mainWindow) {
+void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges) {
     if (isLoaded())
         return;
     registerObjectClass<RankPicker>({kPickerClassName, CS_DBLCLKS});
@@ -49,6 +49,23 @@ void RankPicker::load(HWND mainWindow) {
     skinAndPlace(mainWindow);
     ::ShowWindow(hwnd, SW_SHOW);
     ::UpdateWindow(hwnd);
+    // Only once the window and its badge boxes are on the screen, so that the first paint
+    // never waits for a client file (the boxes would otherwise paint after the first decoded
+    // badges were taken in).
+    if (clientBadges) {
+        ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        clientBadges_ = std::make_unique<ClientBadgeLoader>(std::move(*clientBadges), hwnd,
+                                                            kRankCount, kBadgeSize);
+    }
+}
+
+void RankPicker::takeClientBadges() {
+    if (!clientBadges_)
+        return;
+    for (auto& [rank, picture] : clientBadges_->takeDecoded()) {
+        if (picture && rank >= 1 && rank <= static_cast<int>(boxes_.size()))
+            boxes_[rank - 1]->setPicture(std::move(*picture));
+    }
 }
 
 void RankPicker::skinAndPlace(HWND mainWindow) {
@@ -124,14 +141,19 @@ const PictureBox* RankPicker::badgeBox(int rank) const {
 
 void RankPicker::setHandle(HWND hwnd) {
     hwnd_ = hwnd;
-    if (!hwnd)
+    if (!hwnd) {
         hint_ = nullptr; // the hint label went with the window
+        clientBadges_.reset();
+    }
 }
 
 LRESULT RankPicker::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND:
         return 1; // the skin paints the whole window
+    case ClientBadgeLoader::kDecodedMessage:
+        takeClientBadges();
+        return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlType == ODT_STATIC)

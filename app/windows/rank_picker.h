@@ -1,13 +1,17 @@
 #pragma once
 // RankPicker: one of the two windows with the grid of the 103 rank badges. The main window
 // owns one for the present rank and one for the target rank; a click on a badge reports
-// the rank and its picture to the main window and closes the picker.
+// the rank and its picture to the main window and closes the picker. Opened for a client
+// folder, the picker first shows the program's own badges and then, as a thread decodes
+// them, the client's.
 //
 // Keyboard: the arrows move the focus through the grid (the first arrow focuses rank 1),
 // Space or Enter picks the focused badge, Esc closes the picker without a pick.
 
 #include "app/windows/window_object.h"
+#include "app/badges/client_badges.h"
 #include "app/windows/badge_pictures.h"
+#include "app/windows/client_badge_loader.h"
 #include "app/windows/picture_box.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
@@ -16,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace yunti {
@@ -40,8 +45,10 @@ class RankPicker final {
     RankPicker& operator=(const RankPicker&) = delete;
 
     // Loads the picker: the window with its hint and badges, then its created event (skin
-    // the window, place it beside `mainWindow`), then shows it. Nothing when loaded.
-    void load(HWND mainWindow);
+    // the window, place it beside `mainWindow`), then shows it. With `clientBadges` the
+    // boxes then take the client's badges as they are decoded; a rank the client has no
+    // usable badge for keeps the program's. Nothing when loaded.
+    void load(HWND mainWindow, std::optional<ClientBadges> clientBadges = std::nullopt);
     // Closes the picker (WM_CLOSE); nothing when it is not loaded.
     void close();
     bool isLoaded() const { return hwnd_ != nullptr && ::IsWindow(hwnd_); }
@@ -78,6 +85,8 @@ class RankPicker final {
     // The badge box of rank 1..103 while the picker is loaded; null otherwise.
     const PictureBox* badgeBox(int rank) const;
     HWND hintLabel() const { return hint_; }
+    // True while client badges are still being decoded for the open picker.
+    bool decodingClientBadges() const { return clientBadges_ && !clientBadges_->finished(); }
 
     // Top left corner of the badge of rank r: ten columns on a 35-pixel pitch from (10, 23).
     static constexpr POINT badgeOrigin(int rank) {
@@ -90,6 +99,8 @@ class RankPicker final {
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // The created event: skin the window and put it beside the main window.
     void skinAndPlace(HWND mainWindow);
+    // Puts the client badges decoded so far into their boxes.
+    void takeClientBadges();
 
     skinui::SkinWindow& skin_;
     const BadgePictures& pictures_;
@@ -100,6 +111,8 @@ class RankPicker final {
     // Kept after the window closes (a pick closes it from inside a box's own message) and
     // replaced at the next load.
     std::vector<std::unique_ptr<PictureBox>> boxes_;
+    // Decodes the client's badges while the window lives.
+    std::unique_ptr<ClientBadgeLoader> clientBadges_;
 };
 
 } // namespace yunti

@@ -11,7 +11,7 @@ yunti_packages=(
     cmake ninja-build python3
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     wine64 wine32:i386 xvfb xauth x11-utils fonts-wqy-zenhei googletest
-    libarchive-tools p7zip-full xdotool imagemagick
+    libarchive-tools p7zip-full xdotool imagemagick libstb-dev
 )
 
 log() { printf '== %s\n' "$*"; }

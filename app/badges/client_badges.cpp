@@ -1,0 +1,57 @@
+#include "app/badges/client_badges.h"
+
+#include "app/badges/rank_files.h"
+#include "app/badges/tga_decoder.h"
+#include "skinui/text_conversion.h"
+#include "skinui/unique_handle.h"
+
+namespace yunti {
+
+namespace {
+
+constexpr std::string_view kBadgeLiteral = "\\rez\\UI\\class\\class_";
+
+// The whole file when it exists and is no larger than a TGA may be; its size is checked
+// before anything is read.
+std::optional<std::vector<std::uint8_t>> readBadgeFile(const std::wstring& path) {
+    skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
+        static_cast<unsigned long long>(size.QuadPart) > kMaxTgaBytes)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    DWORD got = 0;
+    if (!bytes.empty() &&
+        (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
+         got != bytes.size()))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+ClientBadges::ClientBadges(std::string clientDir, OriginalBytes originals)
+    : clientDir_(std::move(clientDir)), originals_(std::move(originals)) {}
+
+std::wstring ClientBadges::relativePath(int rank) {
+    return skinui::toWide(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
+}
+
+std::optional<RgbaImage> ClientBadges::badge(int rank, int size) const {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (originals_)
+        bytes = originals_(relativePath(rank));
+    if (!bytes)
+        bytes = readBadgeFile(
+            skinui::toWide(badgeFilePath(clientDir_, kBadgeLiteral, std::to_string(rank))));
+    if (!bytes)
+        return std::nullopt;
+    const TgaDecoding decoded = decodeTga(*bytes);
+    if (!decoded.image)
+        return std::nullopt;
+    return scaledImage(*decoded.image, size, size);
+}
+
+} // namespace yunti
