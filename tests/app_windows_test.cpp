@@ -567,6 +567,33 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     EXPECT_EQ(asked, expected);
 }
 
+// After a switch the grid shows the switched rank as the client had it: its original from
+// the backup store (the program's real one), not the bytes the switch wrote there.
+TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
+    PaintedClient client;
+    const std::wstring classFolder = toWide(client.dir()) + L"\\rez\\UI\\class\\";
+    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
+        for (int rank : {12, 37})
+            writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
+                      std::string("badge bytes"));
+    ASSERT_EQ(yunti::switchRank(client.dir(), "12", "37").kind,
+              yunti::RankOperationOutcome::Kind::Switched);
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pressOn(main.presentBadge().hwnd());
+    RankPicker& picker = main.presentPicker();
+    ASSERT_TRUE(picker.isLoaded());
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+
+    EXPECT_TRUE(showsOnly(picker.badgeBox(12)->hwnd(), PaintedClient::colourOf(12)));
+    EXPECT_TRUE(showsOnly(picker.badgeBox(37)->hwnd(), PaintedClient::colourOf(37)));
+    pressOn(main.presentBadge().hwnd());
+    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind,
+              yunti::RankOperationOutcome::Kind::Restored);
+}
+
 // Without a client folder nothing is decoded; a picker closed while it decodes lets go of
 // its thread, and nothing of it reaches the next picker.
 TEST(Pickers, ShowTheProgramsBadgesWithoutAClientFolder) {
