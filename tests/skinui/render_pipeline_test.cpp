@@ -2,6 +2,7 @@
 // layer (windowBuffer), the frame, and the layer a layered window is shown from.
 
 #include "skinui/drawing/frame.h"
+#include "skinui/drawing/primitives.h"
 #include "skinui/library/library.h"
 #include "skinui/skin_window/messages.h"
 #include "skinui/skin_window/redraw_window.h"
@@ -136,6 +137,58 @@ TEST_F(RenderPipeline, StampedBorderAndShadowMatchTheStrokesDrawnOnTheFrame) {
                 }
             }
         EXPECT_EQ(mismatches, 0) << first;
+        ::DestroyWindow(window.hwnd());
+        pumpMessages();
+    }
+}
+
+// A square frame's border is two rectangles, each one closed stroke: its corners are drawn
+// once, like its sides, where strokes that meet at a corner would cover it twice and make
+// it darker.
+TEST_F(RenderPipeline, SquareBorderCornersAreThoseOfOneRectangleStroke) {
+    for (const int opacity : {-1, 200}) {
+        SCOPED_TRACE("opacity " + std::to_string(opacity));
+        AttachOptions options = noCaption();
+        options.backgroundColor = RGB(128, 128, 128);
+        options.opacity = opacity;
+        options.frameStyle = 0;
+        SkinWindow& window = skinned(options, 300, 200);
+        const WindowRecord& w = record(window);
+        const int m = 5, cx = 300, cy = 200;
+        // Around each corner of both outlines, and a stretch of each side.
+        std::vector<POINT> probes;
+        for (const int d : {0, 1, 2, 3}) {
+            for (const POINT corner : {POINT{m, m}, POINT{cx - m - 1, m}, POINT{m, cy - m - 1},
+                                       POINT{cx - m - 1, cy - m - 1}}) {
+                const int sx = corner.x == m ? 1 : -1, sy = corner.y == m ? 1 : -1;
+                probes.push_back({corner.x + sx * d, corner.y});
+                probes.push_back({corner.x, corner.y + sy * d});
+                probes.push_back({corner.x + sx * d, corner.y + sy * d});
+                probes.push_back({corner.x + sx, corner.y + sy * d});
+            }
+            probes.push_back({cx / 2, m + d});
+            probes.push_back({m + d, cy / 2});
+        }
+        std::vector<std::uint32_t> stamped;
+        for (const POINT p : probes)
+            stamped.push_back(w.frame.pixel(p.x, p.y));
+
+        // The border drawn as the rectangle outlines it is: one GdipDrawRectangle each.
+        ::BitBlt(w.frame.dc(), 0, 0, cx, cy, w.windowBuffer.dc(), 0, 0, SRCCOPY);
+        if (opacity != -1)
+            drawWindowShadow(w.frame.graphics(), frameRect(cx, cy, m), 0, 0x000000);
+        RectF rect = frameRect(cx, cy, m);
+        drawRectBorder(w.frame.graphics(), rect, rgbToArgb(0x000000, 110));
+        adjustRect(1, 1, -2, -2, rect);
+        drawRectBorder(w.frame.graphics(), rect, rgbToArgb(0xFFFFFF, 70));
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const std::uint32_t drawn = w.frame.pixel(probes[i].x, probes[i].y);
+            EXPECT_TRUE(colorNear(stamped[i], drawn, 2) &&
+                        std::abs(alphaOf(stamped[i]) - alphaOf(drawn)) <= 2)
+                << "(" << probes[i].x << ", " << probes[i].y << ") stamped "
+                << ::testing::PrintToString(stamped[i]) << " one stroke "
+                << ::testing::PrintToString(drawn);
+        }
         ::DestroyWindow(window.hwnd());
         pumpMessages();
     }
