@@ -8,7 +8,6 @@
 #include "skinui/library/window_table.h"
 #include "skinui/pictures.h"
 #include "skinui/skin_window/messages.h"
-#include "support/real_input.h"
 
 #include <chrono>
 #include <functional>
