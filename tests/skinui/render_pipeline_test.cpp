@@ -3,9 +3,11 @@
 
 #include "skinui/drawing/frame.h"
 #include "skinui/drawing/primitives.h"
+#include "skinui/direct_glow.h"
 #include "skinui/library/library.h"
 #include "skinui/skin_window/messages.h"
 #include "skinui/skin_window/redraw_window.h"
+#include "skinui/text_conversion.h"
 #include "skinui/skinned_window_fixture.h"
 #include "skinui/pictures.h"
 
@@ -443,6 +445,55 @@ TEST_F(RenderPipeline, CaptionTitleInItsRectangleBlackOnLightWhiteOnDark) {
         } else {
             EXPECT_GT(lightest, 200);
         }
+    }
+}
+
+// The caption title in the frame, its glow drawn from a kept halo, against the title drawn
+// with its glow made from the text on the same background: alike pixel by pixel, black on a
+// light background and white on a dark one, after the first redraw and after a new text.
+TEST_F(RenderPipeline, CaptionTitleGlowIsTheGlowMadeFromTheText) {
+    for (const COLORREF background : {RGB(240, 236, 228), RGB(32, 48, 64)}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "background " << background);
+        AttachOptions options = noCaption();
+        options.backgroundColor = background;
+        options.captionFlags = CaptionTitle;
+        SkinWindow& window = skinned(options, 300, 120);
+        const HWND hwnd = window.hwnd();
+        const bool dark = background == RGB(32, 48, 64);
+        for (const char* title : {"云梯助手 v8.0", "标题 Title"}) {
+            SCOPED_TRACE(title);
+            ::SetWindowTextW(hwnd, toWide(title).c_str());
+            window.redrawWindow();
+            const WindowRecord& w = record(window);
+            const RectF place = captionTitleRect(300, 5, CaptionTitle, 0);
+            BackBuffer direct = BackBuffer::compatibleWith(nullptr);
+            direct.createBackBuffer(300, 120);
+            ::BitBlt(direct.dc(), 0, 0, 300, 120, w.windowBuffer.dc(), 0, 0, SRCCOPY);
+            drawGlowTextDirectly(place, direct.graphics(), title,
+                                 Library::instance().defaultFont.get(),
+                                 rgbToArgb(dark ? 0xFFFFFF : 0x000000, 225), TextAlignNearMiddle,
+                                 Gdiplus::StringTrimmingEllipsisCharacter);
+            Gdiplus::DllExports::GdipFlush(direct.graphics(), Gdiplus::FlushIntentionSync);
+            int differing = 0, worst = 0, inked = 0;
+            POINT first{};
+            // Inside the border, around the title and its halo.
+            for (int y = 8; y < 34; ++y)
+                for (int x = 8; x < 292; ++x) {
+                    const std::uint32_t a = w.frame.pixel(x, y), b = direct.pixel(x, y);
+                    inked += b != w.windowBuffer.pixel(x, y);
+                    const int d = std::max({std::abs(redOf(a) - redOf(b)),
+                                            std::abs(greenOf(a) - greenOf(b)),
+                                            std::abs(blueOf(a) - blueOf(b))});
+                    if (d > 3 && differing++ == 0)
+                        first = POINT{x, y};
+                    worst = std::max(worst, d);
+                }
+            EXPECT_GT(inked, 100) << "the title was drawn";
+            EXPECT_EQ(differing, 0) << "first at (" << first.x << ", " << first.y
+                                    << "), worst by " << worst;
+        }
+        ::DestroyWindow(hwnd);
+        pumpMessages();
     }
 }
 
