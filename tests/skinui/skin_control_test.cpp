@@ -293,8 +293,8 @@ std::wstring waitForTip(HWND tooltip, const std::wstring& text) {
     return shownTip(tooltip);
 }
 
-// The pointer resting on an element shows its tip after the control's delay and leaving the
-// element hides it; the same for a caption button, whose tip text is set through the
+// The pointer moved onto an element and resting there shows its tip after the control's
+// delay, and leaving the element hides it; the same for a caption button, whose tip text is set through the
 // window's caption-button setting and shows from the next hover on.
 TEST_F(SkinControlTest, TipsShowOnHoverAndHideOnLeaving) {
     AttachOptions options = noCaptionFixedSize();
@@ -310,13 +310,9 @@ TEST_F(SkinControlTest, TipsShowOnHoverAndHideOnLeaving) {
     ::SetForegroundWindow(hwnd);
     RECT frame{};
     ::GetWindowRect(hwnd, &frame);
+    // One move of the pointer into the middle of b, where it then rests.
     auto hover = [&](const RectF& b) {
-        testing_support::realMouseMove(
-            {frame.left + static_cast<LONG>(b.x + b.width / 2),
-             frame.top + static_cast<LONG>(b.y + b.height / 2)});
-        pumpMessages();
-        // A second move inside, as a resting pointer gives the tooltip control.
-        testing_support::realMouseMove({frame.left + static_cast<LONG>(b.x + b.width / 2) + 1,
+        testing_support::realMouseMove({frame.left + static_cast<LONG>(b.x + b.width / 2),
                                         frame.top + static_cast<LONG>(b.y + b.height / 2)});
     };
     const RectF background = makeRectF(200, 200, 20, 20);
@@ -325,6 +321,8 @@ TEST_F(SkinControlTest, TipsShowOnHoverAndHideOnLeaving) {
     hover(background);
     pumpMessages();
     hover(save.getBounds());
+    for (int round = 0; round < 100 && !window.tooltipWindow(); ++round)
+        pumpMessages();
     ASSERT_NE(window.tooltipWindow(), nullptr) << "made when the button's tip was first shown";
     const HWND tooltip = window.tooltipWindow();
     EXPECT_EQ(waitForTip(tooltip, L"保存"), L"保存") << "on entering the button";
