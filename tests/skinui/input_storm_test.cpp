@@ -115,17 +115,29 @@ class StormControls {
     SkinButton plain_;
 };
 
-class InputStorm : public SkinnedWindowTest {};
+class InputStorm : public SkinnedWindowTest {
+  protected:
+    void storm(int opacity, std::uint32_t seed, int events);
+};
 
 // A storm of random input: messages sent and posted straight to the window, real mouse and
 // key input through the system, element timers fired by hand, size changes, and the
 // elements changed between messages. The window's state stays valid throughout; afterwards
-// no capture is held and a real click still clicks.
+// no capture is held and a real click still clicks. An ordinary window, then a layered one.
 TEST_F(InputStorm, ASkinnedWindowWithEveryElementKindComesThroughIntact) {
-    constexpr std::uint32_t kSeed = 20261212;
-    constexpr int kEvents = 4000;
+    {
+        SCOPED_TRACE("ordinary window");
+        storm(-1, 20261212, 4000);
+    }
+    if (HasFatalFailure())
+        return;
+    SCOPED_TRACE("layered window");
+    storm(200, 20261213, 2000);
+}
 
+void InputStorm::storm(int opacity, std::uint32_t seed, int events) {
     AttachOptions options;
+    options.opacity = opacity;
     options.backgroundColor = 0xF0E0D0;
     // Every caption part but the icon, whose click opens the system menu's modal loop.
     options.captionFlags = CaptionTitle | CaptionClose | CaptionMaximize | CaptionMinimize |
@@ -162,7 +174,7 @@ TEST_F(InputStorm, ASkinnedWindowWithEveryElementKindComesThroughIntact) {
     window.onElementClick([&](HWND, int, SkinControl*, int) { ++clicks; });
 
     StormControls controls(hwnd);
-    std::mt19937 random(kSeed);
+    std::mt19937 random(seed);
     auto pick = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
@@ -183,7 +195,7 @@ TEST_F(InputStorm, ASkinnedWindowWithEveryElementKindComesThroughIntact) {
     const WPARAM keys[] = {VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE, 'S', 'Q', VK_LEFT, VK_F4};
 
     int realInputs = 0;
-    for (int event = 0; event < kEvents; ++event) {
+    for (int event = 0; event < events; ++event) {
         SCOPED_TRACE("event " + std::to_string(event));
         const POINT p = clientPoint();
         const LPARAM point = MAKELPARAM(p.x, p.y);
@@ -281,9 +293,10 @@ TEST_F(InputStorm, ASkinnedWindowWithEveryElementKindComesThroughIntact) {
     }
     realMouseButton(true, false);
     pumpMessages();
-    std::printf("input storm: seed %u, %d events (%d of them real input); %d clicks, %d closes,"
-                " %d system commands and %d drags held back\n",
-                kSeed, kEvents, realInputs, clicks, closes, systemCommands, drags);
+    std::printf("input storm (%s window): seed %u, %d events (%d of them real input); %d clicks,"
+                " %d closes, %d system commands and %d drags held back\n",
+                opacity == -1 ? "ordinary" : "layered", seed, events, realInputs, clicks, closes,
+                systemCommands, drags);
 
     // No capture is left once the button is up.
     ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
@@ -311,6 +324,7 @@ TEST_F(InputStorm, ASkinnedWindowWithEveryElementKindComesThroughIntact) {
     EXPECT_EQ(savedClicks, 1);
     EXPECT_FALSE(window.captureActive());
     realMouseMove(POINT{0, 0});
+    ::DestroyWindow(hwnd);
     pumpMessages();
 }
 
