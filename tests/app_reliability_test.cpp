@@ -313,7 +313,10 @@ TEST(AppStorm, TheMainWindowAndThePickersComeThroughIntact) {
     RECT badge{};
     ::GetWindowRect(main.presentBadge().hwnd(), &badge);
     realClick(POINT{(badge.left + badge.right) / 2, (badge.top + badge.bottom) / 2});
-    pumpMessages();
+    // Real input reaches the queue in its own time.
+    for (const DWORD start = ::GetTickCount();
+         !main.presentPicker().isLoaded() && ::GetTickCount() - start < 3000;)
+        pumpMessages();
     EXPECT_TRUE(main.presentPicker().isLoaded());
     realMouseMove(POINT{0, 0});
     main.closeQuery();
