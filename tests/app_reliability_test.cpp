@@ -383,13 +383,15 @@ TEST(PickerCycles, TwoHundredOpeningsLeaveTheProcessFlat) {
     }
     last = processFigures();
     std::printf("picker cycles: %d in %lu ms; private bytes %zu after the first, %zu after %d,"
-                " %zu after %d\n",
+                " %zu after %d; %d windows of the thread after %d, %d after %d\n",
                 kCycles, ::GetTickCount() - started, first.privateBytes, atWarmUp.privateBytes,
-                kWarmUp, last.privateBytes, kCycles);
+                kWarmUp, last.privateBytes, kCycles, atWarmUp.threadWindows, kWarmUp,
+                last.threadWindows, kCycles);
     ASSERT_NE(atWarmUp.privateBytes, 0u);
     EXPECT_LE(last.privateBytes, atWarmUp.privateBytes + kSlack);
     // Wine 8 does not count GDI and USER objects (GetGuiResources answers 0): checked only
     // where they are counted.
+    EXPECT_EQ(last.threadWindows, atWarmUp.threadWindows) << "windows left behind";
     if (atWarmUp.gdiObjects && last.gdiObjects) {
         EXPECT_LE(*last.gdiObjects, *atWarmUp.gdiObjects + 8);
     }

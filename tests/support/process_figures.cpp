@@ -1,5 +1,7 @@
 #include "support/process_figures.h"
 
+#include "support/window_search.h"
+
 #include <psapi.h>
 
 namespace testing_support {
@@ -43,6 +45,10 @@ ProcessFigures processFigures() {
         figures.gdiObjects = gdi;
     if (user != 0)
         figures.userObjects = user;
+    forEachThreadWindow([&](HWND) {
+        ++figures.threadWindows;
+        return true;
+    });
     return figures;
 }
 

@@ -15,6 +15,9 @@ struct ProcessFigures {
     // answers 0 for every process).
     std::optional<DWORD> gdiObjects;
     std::optional<DWORD> userObjects;
+    // The top-level windows of the calling thread (a tooltip control is one): a USER count
+    // that every system keeps.
+    int threadWindows = 0;
 };
 
 ProcessFigures processFigures();
