@@ -13,11 +13,17 @@ int frameMargin(HWND hwnd) {
 namespace {
 
 // Strokes the outline of a rectangle (corner 0) or of the rounded rectangle roundRectPath
-// builds, one side and one corner at a time. GDI+ rasterises a stroke over the bounding box
-// of what it is given, so a window-sized closed outline costs as much as filling the window;
-// its sides and corners drawn one by one cost only their own few pixels.
+// builds. GDI+ rasterises a stroke over the bounding box of what it is given, so a
+// window-sized closed outline costs as much as filling the window; the rounded one is
+// drawn one side and one corner at a time, which costs only their own few pixels. A
+// rectangle is one closed stroke, as drawRectBorder draws it: sides stroked apart would
+// each cover the corner pixels they share, which then come out darker than the sides.
 void strokeOutlineInPieces(Gdiplus::GpGraphics* graphics, const RectF& rect, float corner,
                            Argb argb) {
+    if (corner <= 0) {
+        drawRectBorder(graphics, rect, argb);
+        return;
+    }
     UniqueGpPen pen = createPen(argb, 1.0f);
     if (!graphics || !pen)
         return;
@@ -27,13 +33,6 @@ void strokeOutlineInPieces(Gdiplus::GpGraphics* graphics, const RectF& rect, flo
         gdip::GdipDrawLine(graphics, pen.get(), f(x1), f(y1), f(x2), f(y2));
     };
     const double right = x + w - 1, bottom = y + h - 1;
-    if (corner <= 0) {
-        line(x, y, right, y);
-        line(right, y, right, bottom);
-        line(right, bottom, x, bottom);
-        line(x, bottom, x, y);
-        return;
-    }
     const double r = d / 2;
     const auto arc = [&](double ax, double ay, float start) {
         gdip::GdipDrawArc(graphics, pen.get(), f(ax), f(ay), corner, corner, start, 90.0f);

@@ -16,7 +16,31 @@
 #include "skinui/skin_window/hit_testing.h"
 #include "skinui/skin_window/messages.h"
 
+#include <commctrl.h>
+
 namespace skinui {
+
+namespace {
+
+// Tells the tooltip control of a mouse message again. Entering an element sets its tip,
+// which first hides any showing one with TTM_POP; that also makes the control forget the
+// move that brought the pointer in (its subclass passed the move on before this window
+// saw it), so a pointer that rests from then on would never get the tip. Told again, the
+// control shows the new tip after its delay.
+void relayToTooltip(HWND tooltip, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!tooltip)
+        return;
+    const DWORD position = ::GetMessagePos();
+    MSG relayed{hwnd,
+                message,
+                wParam,
+                lParam,
+                static_cast<DWORD>(::GetMessageTime()),
+                POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))}};
+    ::SendMessageW(tooltip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+} // namespace
 
 int SkinWindow::routeMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (animating_)
@@ -110,8 +134,10 @@ int SkinWindow::routeMouseMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM
                         }
                     }
                 }
-                if (target)
+                if (target) {
                     target->setTooltip(control->tooltipText_);
+                    relayToTooltip(tooltipWindow_, hwnd, message, wParam, lParam);
+                }
             }
         }
     }

@@ -2,9 +2,12 @@
 // layer (windowBuffer), the frame, and the layer a layered window is shown from.
 
 #include "skinui/drawing/frame.h"
+#include "skinui/drawing/primitives.h"
+#include "skinui/direct_glow.h"
 #include "skinui/library/library.h"
 #include "skinui/skin_window/messages.h"
 #include "skinui/skin_window/redraw_window.h"
+#include "skinui/text_conversion.h"
 #include "skinui/skinned_window_fixture.h"
 #include "skinui/pictures.h"
 
@@ -136,6 +139,58 @@ TEST_F(RenderPipeline, StampedBorderAndShadowMatchTheStrokesDrawnOnTheFrame) {
                 }
             }
         EXPECT_EQ(mismatches, 0) << first;
+        ::DestroyWindow(window.hwnd());
+        pumpMessages();
+    }
+}
+
+// A square frame's border is two rectangles, each one closed stroke: its corners are drawn
+// once, like its sides, where strokes that meet at a corner would cover it twice and make
+// it darker.
+TEST_F(RenderPipeline, SquareBorderCornersAreThoseOfOneRectangleStroke) {
+    for (const int opacity : {-1, 200}) {
+        SCOPED_TRACE("opacity " + std::to_string(opacity));
+        AttachOptions options = noCaption();
+        options.backgroundColor = RGB(128, 128, 128);
+        options.opacity = opacity;
+        options.frameStyle = 0;
+        SkinWindow& window = skinned(options, 300, 200);
+        const WindowRecord& w = record(window);
+        const int m = 5, cx = 300, cy = 200;
+        // Around each corner of both outlines, and a stretch of each side.
+        std::vector<POINT> probes;
+        for (const int d : {0, 1, 2, 3}) {
+            for (const POINT corner : {POINT{m, m}, POINT{cx - m - 1, m}, POINT{m, cy - m - 1},
+                                       POINT{cx - m - 1, cy - m - 1}}) {
+                const int sx = corner.x == m ? 1 : -1, sy = corner.y == m ? 1 : -1;
+                probes.push_back({corner.x + sx * d, corner.y});
+                probes.push_back({corner.x, corner.y + sy * d});
+                probes.push_back({corner.x + sx * d, corner.y + sy * d});
+                probes.push_back({corner.x + sx, corner.y + sy * d});
+            }
+            probes.push_back({cx / 2, m + d});
+            probes.push_back({m + d, cy / 2});
+        }
+        std::vector<std::uint32_t> stamped;
+        for (const POINT p : probes)
+            stamped.push_back(w.frame.pixel(p.x, p.y));
+
+        // The border drawn as the rectangle outlines it is: one GdipDrawRectangle each.
+        ::BitBlt(w.frame.dc(), 0, 0, cx, cy, w.windowBuffer.dc(), 0, 0, SRCCOPY);
+        if (opacity != -1)
+            drawWindowShadow(w.frame.graphics(), frameRect(cx, cy, m), 0, 0x000000);
+        RectF rect = frameRect(cx, cy, m);
+        drawRectBorder(w.frame.graphics(), rect, rgbToArgb(0x000000, 110));
+        adjustRect(1, 1, -2, -2, rect);
+        drawRectBorder(w.frame.graphics(), rect, rgbToArgb(0xFFFFFF, 70));
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const std::uint32_t drawn = w.frame.pixel(probes[i].x, probes[i].y);
+            EXPECT_TRUE(colorNear(stamped[i], drawn, 2) &&
+                        std::abs(alphaOf(stamped[i]) - alphaOf(drawn)) <= 2)
+                << "(" << probes[i].x << ", " << probes[i].y << ") stamped "
+                << ::testing::PrintToString(stamped[i]) << " one stroke "
+                << ::testing::PrintToString(drawn);
+        }
         ::DestroyWindow(window.hwnd());
         pumpMessages();
     }
@@ -390,6 +445,55 @@ TEST_F(RenderPipeline, CaptionTitleInItsRectangleBlackOnLightWhiteOnDark) {
         } else {
             EXPECT_GT(lightest, 200);
         }
+    }
+}
+
+// The caption title in the frame, its glow drawn from a kept halo, against the title drawn
+// with its glow made from the text on the same background: alike pixel by pixel, black on a
+// light background and white on a dark one, after the first redraw and after a new text.
+TEST_F(RenderPipeline, CaptionTitleGlowIsTheGlowMadeFromTheText) {
+    for (const COLORREF background : {RGB(240, 236, 228), RGB(32, 48, 64)}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << "background " << background);
+        AttachOptions options = noCaption();
+        options.backgroundColor = background;
+        options.captionFlags = CaptionTitle;
+        SkinWindow& window = skinned(options, 300, 120);
+        const HWND hwnd = window.hwnd();
+        const bool dark = background == RGB(32, 48, 64);
+        for (const char* title : {"云梯助手 v8.0", "标题 Title"}) {
+            SCOPED_TRACE(title);
+            ::SetWindowTextW(hwnd, toWide(title).c_str());
+            window.redrawWindow();
+            const WindowRecord& w = record(window);
+            const RectF place = captionTitleRect(300, 5, CaptionTitle, 0);
+            BackBuffer direct = BackBuffer::compatibleWith(nullptr);
+            direct.createBackBuffer(300, 120);
+            ::BitBlt(direct.dc(), 0, 0, 300, 120, w.windowBuffer.dc(), 0, 0, SRCCOPY);
+            drawGlowTextDirectly(place, direct.graphics(), title,
+                                 Library::instance().defaultFont.get(),
+                                 rgbToArgb(dark ? 0xFFFFFF : 0x000000, 225), TextAlignNearMiddle,
+                                 Gdiplus::StringTrimmingEllipsisCharacter);
+            Gdiplus::DllExports::GdipFlush(direct.graphics(), Gdiplus::FlushIntentionSync);
+            int differing = 0, worst = 0, inked = 0;
+            POINT first{};
+            // Inside the border, around the title and its halo.
+            for (int y = 8; y < 34; ++y)
+                for (int x = 8; x < 292; ++x) {
+                    const std::uint32_t a = w.frame.pixel(x, y), b = direct.pixel(x, y);
+                    inked += b != w.windowBuffer.pixel(x, y);
+                    const int d = std::max({std::abs(redOf(a) - redOf(b)),
+                                            std::abs(greenOf(a) - greenOf(b)),
+                                            std::abs(blueOf(a) - blueOf(b))});
+                    if (d > 3 && differing++ == 0)
+                        first = POINT{x, y};
+                    worst = std::max(worst, d);
+                }
+            EXPECT_GT(inked, 100) << "the title was drawn";
+            EXPECT_EQ(differing, 0) << "first at (" << first.x << ", " << first.y
+                                    << "), worst by " << worst;
+        }
+        ::DestroyWindow(hwnd);
+        pumpMessages();
     }
 }
 

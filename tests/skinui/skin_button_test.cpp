@@ -12,6 +12,7 @@
 #include "skinui/skin_window/messages.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -247,6 +248,88 @@ TEST_F(SkinButtonTest, EachLooksColoursReadBackFromThePixels) {
     // The hover's bottom is blue, the pressed look dark at the top.
     EXPECT_GT(faceChannel(ButtonHover, 0.85, 0) - faceChannel(ButtonHover, 0.85, 16), 60);
     EXPECT_LT(faceChannel(ButtonPressed, 0.1, 16), faceChannel(ButtonPressed, 0.85, 16) - 20);
+}
+
+// The borders of each look read back from the pixels of a square button: the outer colour
+// on the rectangle's left column, the inner one a pixel inside, each over the face that lies
+// beside them on the same row.
+TEST_F(SkinButtonTest, BorderColoursOfEachLook) {
+    const SkinWindow& window = skinned(whiteWindow(0));
+    SkinButton button, other;
+    const int x = 40, y = 40, w = 80, h = 24;
+    button.create(window.hwnd(), "", x, y, w, h);
+    other.create(window.hwnd(), "", 200, 40, 70, h);
+    const BackBuffer& frame = record(window).frame;
+    auto expectBorders = [&](int state, const char* what) {
+        const ButtonFaceColors colors = buttonFaceColors(state);
+        for (const int row : {y + 6, y + h / 2, y + h - 6}) {
+            const std::uint32_t face = frame.pixel(x + w / 2, row);
+            for (const auto& [column, colour, which] :
+                 {std::tuple{x, colors.outerBorder, "outer"},
+                  std::tuple{x + 1, colors.innerBorder, "inner"}}) {
+                const std::uint32_t pixel = frame.pixel(column, row);
+                for (const int shift : {16, 8, 0})
+                    EXPECT_NEAR((pixel >> shift) & 0xFF, over((face >> shift) & 0xFF, colour, shift),
+                                3)
+                        << what << " " << which << " border, row " << row << " channel " << shift;
+            }
+        }
+    };
+    expectBorders(ButtonNormal, "normal");
+    ::SendMessageW(window.hwnd(), WM_MOUSEMOVE, 0, at(x + 30, y + 10));
+    expectBorders(ButtonHover, "hover");
+    ::SendMessageW(window.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at(x + 30, y + 10));
+    expectBorders(ButtonPressed, "pressed");
+    ::SendMessageW(window.hwnd(), WM_LBUTTONUP, 0, at(x + 30, y + 10));
+    button.redraw();
+    ASSERT_TRUE(button.isFocused());
+    expectBorders(ButtonFocused, "focused");
+    button.disabled(1);
+    expectBorders(ButtonDisabled, "disabled");
+}
+
+// The caption: pressed, it sits one pixel right and one down from where the other looks
+// put it; disabled, it is drawn in black at alpha 90 instead of the button's colour.
+TEST_F(SkinButtonTest, PressedCaptionMovesAPixelAndDisabledCaptionIsFaint) {
+    const SkinWindow& window = skinned(whiteWindow(0));
+    SkinButton button;
+    const int x = 40, y = 40, w = 90, h = 26;
+    button.create(window.hwnd(), "MWH", x, y, w, h);
+    const BackBuffer& frame = record(window).frame;
+    // Inside the inner border.
+    auto caption = [&] {
+        return inkBox(frame, x + 3, y + 3, w - 6, h - 6,
+                      [](std::uint32_t pixel) { return darkerThan(pixel, 120); });
+    };
+    const InkBox normal = caption();
+    ASSERT_FALSE(normal.empty());
+    ::SendMessageW(window.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at(x + 5, y + 5));
+    const InkBox pressed = caption();
+    ASSERT_FALSE(pressed.empty());
+    EXPECT_EQ(pressed.left, normal.left + 1);
+    EXPECT_EQ(pressed.top, normal.top + 1);
+    EXPECT_EQ(pressed.width(), normal.width());
+    EXPECT_EQ(pressed.height(), normal.height());
+    ::SendMessageW(window.hwnd(), WM_LBUTTONUP, 0, at(x + 5, y + 5));
+    button.redraw();
+    const InkBox focused = caption();
+    EXPECT_EQ(focused.left, normal.left);
+    EXPECT_EQ(focused.top, normal.top);
+
+    // The darkest caption pixel of each look, against its colour over the face beside it.
+    auto darkest = [&](int& faceLevel) {
+        const InkBox box = inkBox(frame, x + 3, y + 3, w - 6, h - 6,
+                                  [](std::uint32_t pixel) { return darkerThan(pixel, 250); });
+        faceLevel = greenOf(frame.pixel(x + 4, (box.top + box.bottom) / 2));
+        return box.darkest;
+    };
+    int face = 0;
+    const int enabledInk = darkest(face);
+    EXPECT_NEAR(enabledInk, face * (1 - 210 / 255.0), 12) << "black at alpha 210";
+    button.disabled(1);
+    const int disabledInk = darkest(face);
+    EXPECT_NEAR(disabledInk, face * (1 - 90 / 255.0), 12) << "black at alpha 90";
+    EXPECT_GT(disabledInk, enabledInk + 60);
 }
 
 TEST_F(SkinButtonTest, MovesRepaintOnceAndNotWhilePressedOrDisabled) {

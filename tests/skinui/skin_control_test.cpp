@@ -4,11 +4,15 @@
 #include "skinned_window_fixture.h"
 
 #include "skinui/controls/element_painting.h"
+#include "skinui/controls/skin_button.h"
 #include "skinui/skin_window/hit_testing.h"
 #include "skinui/skin_window/messages.h"
 
+#include "support/real_input.h"
+
 #include <commctrl.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -262,6 +266,83 @@ TEST_F(SkinControlTest, AControlGoingAwayTakesItsElementWithIt) {
     EXPECT_EQ(window.hoverElement(), 0);
     // Routing over the place where it was reaches nothing.
     EXPECT_EQ(window.routeMouseMessage(window.hwnd(), WM_MOUSEMOVE, 0, at(5, 5)), 0);
+}
+
+// --- tooltips on hover, with the real pointer ---------------------------------------------
+
+// The text of the tip the tooltip control shows now; empty when it shows none.
+std::wstring shownTip(HWND tooltip) {
+    if (!::IsWindowVisible(tooltip))
+        return L"";
+    wchar_t text[80] = {};
+    TOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.lpszText = text;
+    if (!::SendMessageW(tooltip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&info)))
+        return L"";
+    ::SendMessageW(tooltip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    return text;
+}
+
+// Pumps until the tooltip control shows `text` (empty: shows nothing) or some seconds pass;
+// what it shows then.
+std::wstring waitForTip(HWND tooltip, const std::wstring& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (shownTip(tooltip) != text && std::chrono::steady_clock::now() < end)
+        pumpMessages();
+    return shownTip(tooltip);
+}
+
+// The pointer moved onto an element and resting there shows its tip after the control's
+// delay, and leaving the element hides it; the same for a caption button, whose tip text is set through the
+// window's caption-button setting and shows from the next hover on.
+TEST_F(SkinControlTest, TipsShowOnHoverAndHideOnLeaving) {
+    AttachOptions options = noCaptionFixedSize();
+    options.captionFlags = CaptionTitle | CaptionClose;
+    SkinWindow& window = skinned(options);
+    const HWND hwnd = window.hwnd();
+    SkinButton save;
+    save.create(hwnd, "Save", 40, 60, 80, 26);
+    save.tooltipText("保存");
+    window.configureCaptionButton(CaptionButtonClose, CaptionButtonSetting::TooltipText,
+                                  std::string("关闭"));
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::SetForegroundWindow(hwnd);
+    RECT frame{};
+    ::GetWindowRect(hwnd, &frame);
+    // One move of the pointer into the middle of b, where it then rests.
+    auto hover = [&](const RectF& b) {
+        testing_support::realMouseMove({frame.left + static_cast<LONG>(b.x + b.width / 2),
+                                        frame.top + static_cast<LONG>(b.y + b.height / 2)});
+    };
+    const RectF background = makeRectF(200, 200, 20, 20);
+    const RectF close = window.captionButtons().front()->getBounds();
+
+    hover(background);
+    pumpMessages();
+    hover(save.getBounds());
+    for (int round = 0; round < 100 && !window.tooltipWindow(); ++round)
+        pumpMessages();
+    ASSERT_NE(window.tooltipWindow(), nullptr) << "made when the button's tip was first shown";
+    const HWND tooltip = window.tooltipWindow();
+    EXPECT_EQ(waitForTip(tooltip, L"保存"), L"保存") << "on entering the button";
+    hover(background);
+    EXPECT_EQ(waitForTip(tooltip, L""), L"") << "on leaving it";
+
+    hover(close);
+    EXPECT_EQ(waitForTip(tooltip, L"关闭"), L"关闭") << "on entering the close button";
+    hover(background);
+    EXPECT_EQ(waitForTip(tooltip, L""), L"") << "on leaving it";
+
+    // A new text through the setting is stored; the next hover shows it.
+    window.configureCaptionButton(CaptionButtonClose, CaptionButtonSetting::TooltipText,
+                                  std::string("关闭窗口"));
+    hover(close);
+    EXPECT_EQ(waitForTip(tooltip, L"关闭窗口"), L"关闭窗口");
+    hover(save.getBounds());
+    EXPECT_EQ(waitForTip(tooltip, L"保存"), L"保存") << "from one tip straight to the next";
+    testing_support::realMouseMove({0, 0});
+    EXPECT_EQ(waitForTip(tooltip, L""), L"") << "the pointer left the window";
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
 #include "skinui/canvas.h"
+#include "skinui/direct_glow.h"
 #include "skinui/pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,6 +242,64 @@ TEST(GlowText, AHaloIsRedrawnAlikeAndNeverReusedForAnotherText) {
     EXPECT_NE(halfway, first) << "drawn at the whole pixel above";
     EXPECT_EQ(haloOf("Glow glow", 0xFFFF0000, rect, font()), first);
     EXPECT_EQ(haloOf("Glow glow", 0xFFFF0000, lower, font()), halfway);
+}
+
+// A title's glow is kept between draws and drawn again from the kept halo; what that leaves
+// must be what making the glow from the text leaves, pixel by pixel, at whole and
+// fractional places and for dark text on a light background and light text on a dark one.
+TEST(GlowText, AKeptHaloLeavesWhatTheHaloDrawnFromTheTextLeaves) {
+    struct Colours {
+        skinui::Argb background, text;
+    };
+    const Colours colours[] = {{0xFFF0F0E8, skinui::rgbToArgb(0x000000, 225)},
+                               {0xFF203040, skinui::rgbToArgb(0xFFFFFF, 225)}};
+    const RectF places[] = {makeRectF(10, 10, 100, 17), makeRectF(10.5f, 10, 100, 17),
+                            makeRectF(10, 10.25f, 100, 17), makeRectF(10.75f, 10.5f, 100, 17),
+                            makeRectF(11.4f, 9.6f, 96.3f, 17)};
+    auto paint = [](Canvas& canvas, skinui::Argb background) {
+        Gdiplus::DllExports::GdipGraphicsClear(canvas.graphics(), background);
+        // As the window's buffers draw.
+        Gdiplus::DllExports::GdipSetSmoothingMode(canvas.graphics(), Gdiplus::SmoothingModeAntiAlias);
+        Gdiplus::DllExports::GdipSetTextRenderingHint(canvas.graphics(),
+                                                      Gdiplus::TextRenderingHintAntiAliasGridFit);
+    };
+    for (const Colours& c : colours)
+        for (const RectF& place : places) {
+            SCOPED_TRACE(::testing::Message() << std::hex << "text " << c.text << std::dec
+                                              << " at (" << place.x << ", " << place.y << ")");
+            Canvas kept(140, 45), direct(140, 45);
+            paint(kept, c.background);
+            paint(direct, c.background);
+            for (int time = 0; time < 2; ++time) // made, then taken from the kept ones
+                skinui::drawSkinText(place, kept.graphics(), "标题 Title", font(), c.text,
+                                     skinui::TextAlignNearMiddle,
+                                     Gdiplus::StringTrimmingEllipsisCharacter,
+                                     Gdiplus::HotkeyPrefixNone, 0, skinui::TextEffectGlow);
+            paint(kept, c.background);
+            skinui::drawSkinText(place, kept.graphics(), "标题 Title", font(), c.text,
+                                 skinui::TextAlignNearMiddle,
+                                 Gdiplus::StringTrimmingEllipsisCharacter,
+                                 Gdiplus::HotkeyPrefixNone, 0, skinui::TextEffectGlow);
+            drawGlowTextDirectly(place, direct.graphics(), "标题 Title", font(), c.text,
+                                 skinui::TextAlignNearMiddle,
+                                 Gdiplus::StringTrimmingEllipsisCharacter);
+            int worst = 0, differing = 0, changed = 0;
+            POINT where{};
+            for (int y = 0; y < 45; ++y)
+                for (int x = 0; x < 140; ++x) {
+                    const std::uint32_t a = kept.at(x, y), b = direct.at(x, y);
+                    changed += b != kept.at(0, 0) || a != kept.at(0, 0);
+                    const int d = std::max({std::abs(redOf(a) - redOf(b)),
+                                            std::abs(greenOf(a) - greenOf(b)),
+                                            std::abs(blueOf(a) - blueOf(b))});
+                    if (d > 3 && differing++ == 0)
+                        where = POINT{x, y};
+                    worst = std::max(worst, d);
+                }
+            EXPECT_GT(changed, 100) << "something was drawn";
+            EXPECT_EQ(differing, 0) << "first at (" << where.x << ", " << where.y << "), worst by "
+                                    << worst;
+        }
 }
 
 // A DIB-section DC painted in columns of colours, for sampling.

@@ -4,10 +4,13 @@
 
 #include "skinned_window_fixture.h"
 
+#include "skinui/controls/skin_button.h"
 #include "skinui/library/window_table.h"
+#include "skinui/pictures.h"
 #include "skinui/skin_window/messages.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -708,6 +711,200 @@ TEST_F(WindowHandlers, DetachUndoesTheAttach) {
     EXPECT_EQ(probe.count(WM_DESTROY), 1u);
     EXPECT_FALSE(probe.isCreated());
     window.detach(); // nothing the second time
+}
+
+// --- activation and focus through real windows ------------------------------------------
+
+// A window deactivated by another (as every window is when a message box opens) shows its
+// focused element without focus and calls onElementBlur, and gets both back when it is
+// activated again; the element keeps the focus. Losing the keyboard focus to a child
+// while active takes the element's focus away, unless the element is disabled.
+TEST_F(WindowHandlers, ActivationAndFocusLossRepaintTheFocusedElement) {
+    SkinWindow& window = skinned(noCaptionFixedSize());
+    SkinWindow& other = skinned(noCaptionFixedSize(), 200, 150);
+    const HWND hwnd = window.hwnd();
+    ProbeElement probe("probe");
+    probe.create(hwnd, makeRectF(20, 20, 80, 30));
+    CallbackLog callbacks;
+    callbacks.attach(window);
+    const std::string id = std::to_string(probe.getElementId());
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::ShowWindow(other.hwnd(), SW_SHOWNORMAL);
+    ::SetActiveWindow(hwnd);
+    pumpMessages();
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(30, 30));
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at(30, 30));
+    ASSERT_EQ(window.focusedElement(), 1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Pairs repaints;
+        std::vector<std::string> events;
+        int focused;
+    };
+    const HWND child = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 300, 250, 60,
+                                         20, hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    const Step steps[] = {
+        {"another window activated", [&] { ::SetActiveWindow(other.hwnd()); },
+         {{ElementRepaintMessage, RepaintLostFocus}}, {"blur " + id}, 1},
+        {"activated again", [&] { ::SetActiveWindow(hwnd); },
+         {{ElementRepaintMessage, RepaintAny}}, {"focus " + id}, 1},
+        {"disabled, the focus goes to a child", [&] {
+             probe.disabled(1);
+             seenLog().clear();
+             ::SetFocus(child);
+         },
+         {}, {}, 1},
+        {"disabled, deactivated", [&] { ::SetActiveWindow(other.hwnd()); },
+         {{ElementRepaintMessage, RepaintLostFocus}}, {"blur " + id}, 1},
+        {"disabled, activated", [&] { ::SetActiveWindow(hwnd); },
+         {{ElementRepaintMessage, RepaintAny}}, {"focus " + id}, 1},
+        {"enabled, the focus goes to a child", [&] {
+             probe.disabled(0);
+             ::SetFocus(hwnd);
+             seenLog().clear();
+             ::SetFocus(child);
+         },
+         {{ElementRepaintMessage, RepaintLostFocus}}, {}, 0},
+        {"without a focused element, activation repaints nothing",
+         [&] {
+             ::SetActiveWindow(other.hwnd());
+             ::SetActiveWindow(hwnd);
+         },
+         {}, {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        seenLog().clear();
+        callbacks.events.clear();
+        step.act();
+        pumpMessages();
+        Pairs repaints;
+        for (const auto& seen : seenBy("probe"))
+            if (seen.first == ElementRepaintMessage)
+                repaints.push_back(seen);
+        EXPECT_EQ(repaints, step.repaints);
+        EXPECT_EQ(callbacks.events, step.events);
+        EXPECT_EQ(window.focusedElement(), step.focused);
+    }
+}
+
+// The same through a push button's pixels: deactivated it keeps its focused look, which the
+// lost focus to a child of its own window takes away.
+TEST_F(WindowHandlers, AFocusedButtonKeepsItsLookWhenItsWindowIsDeactivated) {
+    AttachOptions options = noCaptionFixedSize();
+    options.fadeElements = 0;
+    options.frameStyle = 0;
+    SkinWindow& window = skinned(options);
+    SkinWindow& other = skinned(noCaptionFixedSize(), 200, 150);
+    const HWND hwnd = window.hwnd();
+    SkinButton button;
+    button.create(hwnd, "", 40, 40, 80, 24);
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::ShowWindow(other.hwnd(), SW_SHOWNORMAL);
+    ::SetActiveWindow(hwnd);
+    window.setFocusElement(button.getElementId());
+    // The focused look's bottom is blue (0xFF8800 as a COLORREF), the normal look's grey.
+    auto blueAtTheBottom = [&] {
+        const std::uint32_t pixel = windowRecord(window.windowIndex())->frame.pixel(60, 40 + 20);
+        return blueOf(pixel) - redOf(pixel) > 30;
+    };
+    EXPECT_TRUE(blueAtTheBottom()) << "focused";
+    ::SetActiveWindow(other.hwnd());
+    pumpMessages();
+    EXPECT_TRUE(blueAtTheBottom()) << "deactivated, still focused";
+    ::SetActiveWindow(hwnd);
+    const HWND child = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 300, 250, 60,
+                                         20, hwnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ::SetFocus(child);
+    pumpMessages();
+    EXPECT_FALSE(blueAtTheBottom()) << "the focus went to a child";
+}
+
+// The keyboard focus frame: a dashed outline on the element's bounds that Tab shows.
+// A press on another focusable element moves the focus there with the mouse and hides the
+// frame; a press that moves no focus (the background, a label, a disabled element) leaves
+// it where the keyboard still acts, so the frame stays and Enter still clicks that element.
+TEST_F(WindowHandlers, TheFocusFrameShowsAfterTabUntilAPressMovesTheFocus) {
+    AttachOptions options = noCaptionFixedSize();
+    options.fadeElements = 0;
+    options.frameStyle = 0;
+    options.dragDisabled = 1;
+    SkinWindow& window = skinned(options);
+    const HWND hwnd = window.hwnd();
+    SkinButton first, second, disabled;
+    first.create(hwnd, "", 40, 40, 80, 24);
+    second.create(hwnd, "", 200, 40, 80, 24);
+    disabled.create(hwnd, "", 40, 120, 80, 24);
+    disabled.disabled(1);
+    ProbeElement label("label");
+    label.create(hwnd, makeRectF(200, 120, 80, 24), 1, false, ElementLabel);
+    int clicks = 0;
+    window.onElementClick([&](HWND, int elementId, SkinControl*, int) {
+        clicks += elementId == first.getElementId();
+    });
+    // The frame is dashed: along the button's top edge some pixels are darker than the face
+    // beside them on the row below, and some are not.
+    const BackBuffer& frame = windowRecord(window.windowIndex())->frame;
+    auto frameShown = [&](const SkinButton& button) {
+        const RectF b = button.getBounds();
+        const int y = static_cast<int>(b.y);
+        int darker = 0, alike = 0;
+        for (int x = static_cast<int>(b.x) + 4; x < static_cast<int>(b.x + b.width) - 4; ++x) {
+            const int edge = greenOf(frame.pixel(x, y));
+            const int reference = greenOf(frame.pixel(static_cast<int>(b.x) + 3, y));
+            (reference - edge > 25 ? darker : alike) += 1;
+        }
+        return darker > 5 && alike > 5;
+    };
+    EXPECT_FALSE(frameShown(first));
+
+    ::SendMessageW(hwnd, WM_KEYUP, VK_TAB, 0);
+    ASSERT_TRUE(first.isFocused());
+    EXPECT_TRUE(window.keyboardFocusShown());
+    EXPECT_TRUE(frameShown(first));
+
+    struct Press {
+        const char* where;
+        POINT at;
+        bool frameStays;
+    };
+    const Press presses[] = {{"the background", {330, 250}, true},
+                             {"a label", {230, 130}, true},
+                             {"a disabled button", {60, 130}, true}};
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.where);
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(press.at.x, press.at.y));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at(press.at.x, press.at.y));
+        first.redraw();
+        EXPECT_TRUE(first.isFocused());
+        EXPECT_EQ(window.keyboardFocusShown(), press.frameStays);
+        EXPECT_EQ(frameShown(first), press.frameStays);
+    }
+    ::SendMessageW(hwnd, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+    EXPECT_EQ(clicks, 1) << "Enter acts on the element with the frame";
+
+    // A press on another button takes the focus and the frame with it.
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(230, 50));
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at(230, 50));
+    EXPECT_TRUE(second.isFocused());
+    EXPECT_FALSE(window.keyboardFocusShown());
+    second.redraw();
+    first.redraw();
+    EXPECT_FALSE(frameShown(first));
+    EXPECT_FALSE(frameShown(second));
+
+    // Tab shows it again, on the next tab stop.
+    ::SendMessageW(hwnd, WM_KEYUP, VK_TAB, 0);
+    EXPECT_TRUE(first.isFocused());
+    EXPECT_TRUE(frameShown(first));
+    // A press on the focused button itself is a mouse click on it: the frame goes.
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(60, 50));
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at(60, 50));
+    first.redraw();
+    EXPECT_FALSE(window.keyboardFocusShown());
+    EXPECT_FALSE(frameShown(first));
 }
 
 } // namespace
