@@ -46,9 +46,12 @@ ensure_packages() {
 # Configures (once) and builds one architecture: build/<arch>.
 build_arch() {
     local arch=$1 dir=$YUNTI_BUILD/$1
-    if [ ! -f "$dir/build.ninja" ]; then
+    if [ ! -f "$dir/build.ninja" ] ||
+        ! grep -qx 'YUNTI_LOCAL_VERSION_SERVER:BOOL=ON' "$dir/CMakeCache.txt"; then
+        # Built for the local version server that the run command and the tests start.
         cmake -S "$YUNTI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$YUNTI_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
+            -DCMAKE_TOOLCHAIN_FILE="$YUNTI_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" \
+            -DYUNTI_LOCAL_VERSION_SERVER=ON >/dev/null
     fi
     cmake --build "$dir" -- -k 0
 }
