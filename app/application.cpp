@@ -17,10 +17,15 @@ Application::~Application() {
 }
 
 int Application::run() {
+    startVersionFetch();
     startLibrary();
     if (!loadMainWindow())
         return 0;
     return runMessageLoop();
+}
+
+void Application::startVersionFetch() {
+    versionFetch_ = std::make_unique<PendingHttpGet>(settings_.versionUrl, settings_.limits);
 }
 
 void Application::startLibrary() {
@@ -35,7 +40,7 @@ bool Application::loadMainWindow() {
         settings_.folderBrowser ? *settings_.folderBrowser : realFolderBrowser());
     mainWindow_->setOnCreated([this](MainWindow& window) {
         const StartupSettings startup{shell_, settings_.versionUrl, settings_.downloadPage,
-                                      settings_.limits};
+                                      settings_.limits, versionFetch_.get()};
         return runStartupHandler(window, texts_, startup);
     });
     // When the main window has closed, the program ends.

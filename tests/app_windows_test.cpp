@@ -605,6 +605,51 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
     }
 }
 
+// The program starts the version GET at its entry, before the library and the main window:
+// the created event waits for that request's answer instead of asking again, and the window
+// still stays hidden until the answer is known.
+TEST(Startup, TheVersionCheckUsesTheRequestStartedAtEntry) {
+    struct Case {
+        const char* body;
+        bool goesOn;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"1", true, {}},
+        {"2", false, {FakeShell::box(kFirst, kQuestion), "open " + kPage, "exit 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        DropPathSaved drop;
+        LocalHttpServer server(200, c.body);
+        FakeShell shell;
+        shell.answers = {IDYES};
+        Application::Settings settings;
+        settings.shell = &shell;
+        settings.versionUrl = server.url();
+        settings.downloadPage = kPage;
+        settings.limits = quickLimits();
+        {
+            Application app(std::move(settings));
+            app.startVersionFetch();
+            // Answered before the library has even started.
+            EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 5000));
+            app.startLibrary();
+            EXPECT_EQ(app.loadMainWindow(), c.goesOn);
+            EXPECT_EQ(server.requests().size(), 1u) << "the created event asked again";
+            EXPECT_EQ(shell.calls, c.expected);
+            EXPECT_FALSE(shell.mainWindowShownDuringNotice);
+            if (c.goesOn) {
+                EXPECT_EQ(app.versionTexts().remote, "1");
+                const HWND main = app.mainWindow()->hwnd();
+                EXPECT_TRUE(::IsWindowVisible(main));
+                EXPECT_NE(skinui::findWindowIndex(main), 0) << "the main window is not skinned";
+            }
+        }
+        renewLibraryObjects();
+        dropPendingQuit();
+    }
+}
+
 TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {
     const std::span<const std::uint8_t> stock = stockBadgeArchive();
     ASSERT_FALSE(stock.empty());

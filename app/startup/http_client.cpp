@@ -157,8 +157,10 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     }
 }
 
+} // namespace
+
 // What the caller and the worker share; the last of them to let go frees it.
-struct PendingRequest {
+struct PendingHttpGet::Shared {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -166,34 +168,46 @@ struct PendingRequest {
     std::atomic<bool> cancelled{false};
 };
 
-} // namespace
-
-std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits) {
-    auto pending = std::make_shared<PendingRequest>();
+PendingHttpGet::PendingHttpGet(const std::string& url, const HttpLimits& limits)
+    : shared_(std::make_shared<Shared>()),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalMs)) {
     try {
-        std::thread([pending, url = skinui::toWide(url), limits] {
+        std::thread([shared = shared_, url = skinui::toWide(url), limits] {
             RequestHandles handles;
-            std::vector<std::uint8_t> body = fetch(url, limits, pending->cancelled, handles);
+            std::vector<std::uint8_t> body = fetch(url, limits, shared->cancelled, handles);
             {
-                std::lock_guard<std::mutex> lock(pending->mutex);
-                pending->body = std::move(body);
-                pending->finished = true;
-                pending->done.notify_all();
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->body = std::move(body);
+                shared->finished = true;
+                shared->done.notify_all();
             }
             // `handles` closes here, while the caller goes on with the body.
         }).detach();
     } catch (const std::system_error&) {
-        return {};
+        shared_.reset();
     }
+}
 
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    if (!pending->done.wait_for(lock, std::chrono::milliseconds(limits.totalMs),
-                                [&] { return pending->finished; })) {
+PendingHttpGet::~PendingHttpGet() {
+    if (shared_ && !taken_)
+        shared_->cancelled = true;
+}
+
+std::vector<std::uint8_t> PendingHttpGet::take() {
+    if (!shared_ || taken_)
+        return {};
+    taken_ = true;
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    if (!shared_->done.wait_until(lock, deadline_, [&] { return shared_->finished; })) {
         // The worker may sit in a blocking receive; its own time-outs end it later.
-        pending->cancelled = true;
+        shared_->cancelled = true;
         return {};
     }
-    return std::move(pending->body);
+    return std::move(shared_->body);
+}
+
+std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits) {
+    return PendingHttpGet(url, limits).take();
 }
 
 } // namespace yunti
