@@ -19,9 +19,9 @@ bool runStartupHandler(MainWindow& window, VersionTexts& texts, const StartupSet
     texts.local = std::string(kLocalVersion);
     // A GET started at the program's entry has run while the library started and the window
     // was made; its answer is awaited here, and nothing is shown before it is known.
-    texts.remote = remoteVersionText(settings.versionFetch
-                                         ? settings.versionFetch->take()
-                                         : httpGet(settings.versionUrl, settings.limits));
+    texts.remote =
+        remoteVersionText(settings.versionFetch ? settings.versionFetch->take()
+                                                : httpGet(settings.versionUrl, settings.limits));
     if (texts.remote != texts.local) {
         runUpdateNotice(settings.shell, settings.downloadPage);
         return false;

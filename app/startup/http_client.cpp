@@ -46,8 +46,7 @@ struct WinHttpApi {
     }
 };
 
-template <typename Function>
-void lookUp(HMODULE module, const char* name, Function& function) {
+template <typename Function> void lookUp(HMODULE module, const char* name, Function& function) {
     function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
@@ -163,8 +162,8 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     if (!session)
         return {};
     if (!winHttp().setTimeouts(session.get(), timeoutMs(limits.connectMs),
-                              timeoutMs(limits.connectMs), timeoutMs(limits.sendMs),
-                              timeoutMs(limits.receiveMs)))
+                               timeoutMs(limits.connectMs), timeoutMs(limits.sendMs),
+                               timeoutMs(limits.receiveMs)))
         return {};
 
     UniqueInternet& connection = handles.connection;
@@ -175,26 +174,26 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     const DWORD flags = WINHTTP_FLAG_REFRESH | (parsed->secure ? WINHTTP_FLAG_SECURE : 0);
     UniqueInternet& request = handles.request;
     request.reset(winHttp().openRequest(connection.get(), L"GET", parsed->pathAndQuery.c_str(),
-                                       nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                       flags));
+                                        nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                        flags));
     if (!request || cancelled)
         return {};
     // The wait for the response head has a time-out of its own (90 s by default), which
     // WinHttpSetTimeouts leaves alone.
     DWORD headTimeout = static_cast<DWORD>(timeoutMs(limits.receiveMs));
     if (!winHttp().setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headTimeout,
-                            sizeof headTimeout))
+                             sizeof headTimeout))
         return {};
     if (!winHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                              WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+                               WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
         cancelled || !winHttp().receiveResponse(request.get(), nullptr) || cancelled)
         return {};
 
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!winHttp().queryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                               WINHTTP_NO_HEADER_INDEX) ||
+    if (!winHttp().queryHeaders(
+            request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
         status != HTTP_STATUS_OK)
         return {};
     // A declared length over the cap fails before any of the body is read.

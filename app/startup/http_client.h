@@ -39,7 +39,7 @@ std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limi
 // the time the caller spent elsewhere is part of it.
 class PendingHttpGet final {
   public:
-    PendingHttpGet(const std::string& url, const HttpLimits& limits = {});
+    explicit PendingHttpGet(const std::string& url, const HttpLimits& limits = {});
     // Without a take(), tells the worker to stop and leaves it to end on its own.
     ~PendingHttpGet();
     PendingHttpGet(const PendingHttpGet&) = delete;
