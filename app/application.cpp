@@ -17,8 +17,8 @@ Application::~Application() {
 }
 
 int Application::run() {
-    startVersionFetch();
     startLibrary();
+    startVersionFetch();
     if (!loadMainWindow())
         return 0;
     return runMessageLoop();

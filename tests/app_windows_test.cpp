@@ -605,10 +605,10 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
     }
 }
 
-// The program starts the version GET at its entry, before the library and the main window:
-// the created event waits for that request's answer instead of asking again, and the window
-// still stays hidden until the answer is known.
-TEST(Startup, TheVersionCheckUsesTheRequestStartedAtEntry) {
+// The program starts the version GET before it makes the main window: the created event
+// waits for that request's answer instead of asking again, and the window still stays
+// hidden until the answer is known.
+TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
     struct Case {
         const char* body;
         bool goesOn;
@@ -630,10 +630,10 @@ TEST(Startup, TheVersionCheckUsesTheRequestStartedAtEntry) {
         settings.limits = quickLimits();
         {
             Application app(std::move(settings));
-            app.startVersionFetch();
-            // Answered before the library has even started.
-            EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 5000));
             app.startLibrary();
+            app.startVersionFetch();
+            // Answered before the window is even made.
+            EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 5000));
             EXPECT_EQ(app.loadMainWindow(), c.goesOn);
             EXPECT_EQ(server.requests().size(), 1u) << "the created event asked again";
             EXPECT_EQ(shell.calls, c.expected);

@@ -17,8 +17,8 @@ skinui::AttachOptions mainWindowSkinOptions() {
 
 bool runStartupHandler(MainWindow& window, VersionTexts& texts, const StartupSettings& settings) {
     texts.local = std::string(kLocalVersion);
-    // A GET started at the program's entry has run while the library started and the window
-    // was made; its answer is awaited here, and nothing is shown before it is known.
+    // A GET started before the window was made has run meanwhile; its answer is awaited
+    // here, and nothing is skinned or shown before it is known.
     texts.remote =
         remoteVersionText(settings.versionFetch ? settings.versionFetch->take()
                                                 : httpGet(settings.versionUrl, settings.limits));
