@@ -20,6 +20,7 @@ Application::~Application() {
 
 int Application::run() {
     startLibrary();
+    startVersionFetch();
     if (!loadMainWindow())
         return 0;
     // A switch or restore cut off in an earlier run (killed, power lost) is finished or
@@ -27,6 +28,10 @@ int Application::run() {
     // player next works on that client.
     recoverAllStores();
     return runMessageLoop();
+}
+
+void Application::startVersionFetch() {
+    versionFetch_ = std::make_unique<PendingHttpGet>(settings_.versionUrl, settings_.limits);
 }
 
 void Application::startLibrary() {
@@ -46,7 +51,7 @@ bool Application::loadMainWindow() {
         settings_.folderBrowser ? *settings_.folderBrowser : realFolderBrowser());
     mainWindow_->setOnCreated([this](MainWindow& window) {
         const StartupSettings startup{shell_, settings_.versionUrl, settings_.downloadPage,
-                                      settings_.limits};
+                                      settings_.limits, versionFetch_.get()};
         return runStartupHandler(window, texts_, startup);
     });
     // When the main window has closed, the program ends.

@@ -3,7 +3,8 @@
 //
 //   construction  the main window's SkinWindow, the skin library's objects, the target
 //                 picker's SkinWindow, the present picker's (this order, by member order)
-//   run()         the library's start-up, the main window's load (its created event runs
+//   run()         the library's start-up, the version fetch started on its worker thread,
+//                 the main window's load (its created event waits for the version and runs
 //                 the start-up handler), the message loop until the main window is gone
 //   exit routine  the version texts, then the main window's SkinWindow, the library's
 //                 objects, the target picker's and the present picker's SkinWindows
@@ -44,6 +45,12 @@ class Application final {
     int run();
 
     // The steps of run(), for the program's tests.
+    // Starts the GET of the version text, so that it runs while the main window and its
+    // controls are made. Without it, the created event makes the request itself.
+    // run() starts it after the library, not before: the request loads WinHTTP and its
+    // modules, and beside the library's own start-up (GDI+, fonts, the first pictures, all
+    // loading modules too) the two only slowed each other down.
+    void startVersionFetch();
     void startLibrary();
     // False when the main window could not be shown (the update notice ended the program).
     bool loadMainWindow();
@@ -88,6 +95,7 @@ class Application final {
     std::unique_ptr<skinui::SkinWindow> targetPickerSkin_;
     std::unique_ptr<skinui::SkinWindow> presentPickerSkin_;
     VersionTexts texts_;
+    std::unique_ptr<PendingHttpGet> versionFetch_;
     std::unique_ptr<MainWindow> mainWindow_;
     bool exitRoutineRan_ = false;
 };

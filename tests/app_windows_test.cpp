@@ -1063,6 +1063,51 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
     }
 }
 
+// The program starts the version GET before it makes the main window: the created event
+// waits for that request's answer instead of asking again, and the window still stays
+// hidden until the answer is known.
+TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
+    struct Case {
+        const char* body;
+        bool goesOn;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"1", true, {}},
+        {"2", false, {FakeShell::box(kFirst, kQuestion), "open " + kPage, "exit 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        DropPathSaved drop;
+        LocalHttpServer server(200, c.body);
+        FakeShell shell;
+        shell.answers = {IDYES};
+        Application::Settings settings;
+        settings.shell = &shell;
+        settings.versionUrl = server.url();
+        settings.downloadPage = kPage;
+        settings.limits = quickLimits();
+        {
+            Application app(std::move(settings));
+            app.startLibrary();
+            app.startVersionFetch();
+            // Answered before the window is even made.
+            EXPECT_TRUE(waitUntil([&] { return server.requests().size() == 1; }, 5000));
+            EXPECT_EQ(app.loadMainWindow(), c.goesOn);
+            EXPECT_EQ(server.requests().size(), 1u) << "the created event asked again";
+            EXPECT_EQ(shell.calls, c.expected);
+            EXPECT_FALSE(shell.mainWindowShownDuringNotice);
+            if (c.goesOn) {
+                EXPECT_EQ(app.versionTexts().remote, "1");
+                const HWND main = app.mainWindow()->hwnd();
+                EXPECT_TRUE(::IsWindowVisible(main));
+                EXPECT_NE(skinui::findWindowIndex(main), 0) << "the main window is not skinned";
+            }
+        }
+        renewLibraryObjects();
+        dropPendingQuit();
+    }
+}
+
 TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {
     const std::span<const std::uint8_t> stock = stockBadgeArchive();
     ASSERT_FALSE(stock.empty());

@@ -37,6 +37,69 @@ TEST(Harness, ChineseUiFacesResolveToARealFont) {
         EXPECT_STRNE(actual, L"") << "face " << static_cast<const void*>(face);
     }
     EXPECT_TRUE(fontFaceExists(L"宋体") || fontFaceExists(L"WenQuanYi Zen Hei"));
+    EXPECT_TRUE(fontFaceExists(L"微软雅黑") || fontFaceExists(L"WenQuanYi Micro Hei"));
+}
+
+// The standard controls draw their texts through GDI in "微软雅黑" at 12 and 14 pixels with the
+// default quality. Drawn in black and white there, Chinese strokes merge or drop out ("选择目录"
+// reads like "选择日求"): the face must come out smoothed, with grey levels between ink and
+// paper, and with the strokes of every character still there.
+TEST(Harness, TheControlsFaceIsSmoothedAtItsSmallSizes) {
+    struct Case {
+        int pixels;
+        int weight;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {12, FW_NORMAL, L"选择目录"},
+        {12, FW_NORMAL, L"现在的军衔等级："},
+        {12, FW_BOLD, L"提示：点击图标即可完成选择"},
+        {14, FW_BOLD, L"？"},
+    };
+    constexpr int kWidth = 240, kHeight = 24;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (const Case& c : cases) {
+        HFONT font = CreateFontW(-c.pixels, 0, 0, 0, c.weight, 0, 0, 0, GB2312_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                 DEFAULT_PITCH | FF_DONTCARE, L"微软雅黑");
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        DrawTextW(dc, c.text, -1, &all, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        GdiFlush();
+        int ink = 0, grey = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const int green = (pixels[i] >> 8) & 0xFF;
+            ink += green < 0xF0;
+            grey += green >= 0x30 && green < 0xD0;
+        }
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        SCOPED_TRACE(testing::Message() << c.pixels << " px, weight " << c.weight);
+        // A character of these sizes leaves a few dozen touched pixels; a smoothed one draws
+        // a good part of them in grey.
+        EXPECT_GT(ink, 20 * static_cast<int>(wcslen(c.text)));
+        EXPECT_GT(grey, ink / 5);
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST(Harness, GdiplusFindsTheReplacedFaces) {

@@ -205,6 +205,20 @@ TEST(HttpGet, GivesUpOnServersThatNeverFinish) {
     }
 }
 
+// A GET started ahead runs while its caller does other work; take() hands over the body
+// once, and a later take() has nothing more.
+TEST(PendingHttpGet, RunsBeforeItsBodyIsTakenAndHandsItOverOnce) {
+    LocalHttpServer server(200, "1");
+    PendingHttpGet pending(server.url(), quickLimits());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server.requests().empty() && std::chrono::steady_clock::now() < deadline)
+        ::Sleep(5);
+    EXPECT_EQ(server.requests().size(), 1u) << "nothing was asked before take()";
+    EXPECT_EQ(text(pending.take()), "1");
+    EXPECT_TRUE(pending.take().empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST(UpdateNotice, EveryAnswerEndsWithThePageAndExitCodeZero) {
     struct Case {
         const char* name;

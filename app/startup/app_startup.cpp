@@ -17,7 +17,11 @@ skinui::AttachOptions mainWindowSkinOptions() {
 
 bool runStartupHandler(MainWindow& window, VersionTexts& texts, const StartupSettings& settings) {
     texts.local = std::string(kLocalVersion);
-    texts.remote = remoteVersionText(httpGet(settings.versionUrl, settings.limits));
+    // A GET started before the window was made has run meanwhile; its answer is awaited
+    // here, and nothing is skinned or shown before it is known.
+    texts.remote =
+        remoteVersionText(settings.versionFetch ? settings.versionFetch->take()
+                                                : httpGet(settings.versionUrl, settings.limits));
     if (texts.remote != texts.local) {
         runUpdateNotice(settings.shell, settings.downloadPage);
         return false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -20,9 +21,68 @@ namespace yunti {
 
 namespace {
 
+// WinHTTP's entry points, looked up when the first request starts, on its worker thread.
+// The module is loaded then rather than imported: an imported WinHTTP, with the socket and
+// proxy modules it brings, is loaded before the program's entry on every start, and the
+// program's first window waits for it; loaded by the worker, it comes while the window is
+// being made. The module stays loaded for the rest of the process.
+struct WinHttpApi {
+    decltype(&::WinHttpCrackUrl) crackUrl = nullptr;
+    decltype(&::WinHttpOpen) open = nullptr;
+    decltype(&::WinHttpSetTimeouts) setTimeouts = nullptr;
+    decltype(&::WinHttpConnect) connect = nullptr;
+    decltype(&::WinHttpOpenRequest) openRequest = nullptr;
+    decltype(&::WinHttpSetOption) setOption = nullptr;
+    decltype(&::WinHttpSendRequest) sendRequest = nullptr;
+    decltype(&::WinHttpReceiveResponse) receiveResponse = nullptr;
+    decltype(&::WinHttpQueryHeaders) queryHeaders = nullptr;
+    decltype(&::WinHttpReadData) readData = nullptr;
+    decltype(&::WinHttpCloseHandle) closeHandle = nullptr;
+
+    // False when the module or any entry point is missing: every request then fails.
+    bool complete() const {
+        return crackUrl && open && setTimeouts && connect && openRequest && setOption &&
+               sendRequest && receiveResponse && queryHeaders && readData && closeHandle;
+    }
+};
+
+template <typename Function> void lookUp(HMODULE module, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+const WinHttpApi& winHttp() {
+    static const WinHttpApi api = [] {
+        WinHttpApi found;
+        // By its full path in the system folder: the program runs elevated, and a bare name
+        // would also be looked for beside the program, wherever the user saved it.
+        wchar_t folder[MAX_PATH] = {};
+        const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return found;
+        const std::wstring path = std::wstring(folder, length) + L"\\winhttp.dll";
+        const HMODULE module = ::LoadLibraryW(path.c_str());
+        if (!module)
+            return found;
+        lookUp(module, "WinHttpCrackUrl", found.crackUrl);
+        lookUp(module, "WinHttpOpen", found.open);
+        lookUp(module, "WinHttpSetTimeouts", found.setTimeouts);
+        lookUp(module, "WinHttpConnect", found.connect);
+        lookUp(module, "WinHttpOpenRequest", found.openRequest);
+        lookUp(module, "WinHttpSetOption", found.setOption);
+        lookUp(module, "WinHttpSendRequest", found.sendRequest);
+        lookUp(module, "WinHttpReceiveResponse", found.receiveResponse);
+        lookUp(module, "WinHttpQueryHeaders", found.queryHeaders);
+        lookUp(module, "WinHttpReadData", found.readData);
+        lookUp(module, "WinHttpCloseHandle", found.closeHandle);
+        return found;
+    }();
+    return api;
+}
+
 struct InternetTraits {
     static HINTERNET invalid() noexcept { return nullptr; }
-    static void close(HINTERNET h) noexcept { ::WinHttpCloseHandle(h); }
+    // Only handles that WinHTTP gave out are ever closed, so it is loaded by then.
+    static void close(HINTERNET h) noexcept { winHttp().closeHandle(h); }
 };
 using UniqueInternet = skinui::UniqueHandle<HINTERNET, InternetTraits>;
 
@@ -41,7 +101,7 @@ std::optional<ParsedUrl> parseUrl(const std::wstring& url) {
     parts.dwHostNameLength = static_cast<DWORD>(-1);
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-    if (url.empty() || !::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
+    if (url.empty() || !winHttp().crackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
         return std::nullopt;
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
         return std::nullopt;
@@ -88,6 +148,8 @@ struct RequestHandles {
 // nobody waits for the answer).
 std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limits,
                                 const std::atomic<bool>& cancelled, RequestHandles& handles) {
+    if (!winHttp().complete())
+        return {};
     const std::optional<ParsedUrl> parsed = parseUrl(url);
     if (!parsed)
         return {};
@@ -96,48 +158,48 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
                                                       : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY;
     UniqueInternet& session = handles.session;
     session.reset(
-        ::WinHttpOpen(L"Yunti", access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+        winHttp().open(L"Yunti", access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session)
         return {};
-    if (!::WinHttpSetTimeouts(session.get(), timeoutMs(limits.connectMs),
-                              timeoutMs(limits.connectMs), timeoutMs(limits.sendMs),
-                              timeoutMs(limits.receiveMs)))
+    if (!winHttp().setTimeouts(session.get(), timeoutMs(limits.connectMs),
+                               timeoutMs(limits.connectMs), timeoutMs(limits.sendMs),
+                               timeoutMs(limits.receiveMs)))
         return {};
 
     UniqueInternet& connection = handles.connection;
-    connection.reset(::WinHttpConnect(session.get(), parsed->host.c_str(), parsed->port, 0));
+    connection.reset(winHttp().connect(session.get(), parsed->host.c_str(), parsed->port, 0));
     if (!connection)
         return {};
     // WinHTTP keeps no cache; REFRESH also asks proxies on the way not to answer from theirs.
     const DWORD flags = WINHTTP_FLAG_REFRESH | (parsed->secure ? WINHTTP_FLAG_SECURE : 0);
     UniqueInternet& request = handles.request;
-    request.reset(::WinHttpOpenRequest(connection.get(), L"GET", parsed->pathAndQuery.c_str(),
-                                       nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                       flags));
+    request.reset(winHttp().openRequest(connection.get(), L"GET", parsed->pathAndQuery.c_str(),
+                                        nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                        flags));
     if (!request || cancelled)
         return {};
     // The wait for the response head has a time-out of its own (90 s by default), which
     // WinHttpSetTimeouts leaves alone.
     DWORD headTimeout = static_cast<DWORD>(timeoutMs(limits.receiveMs));
-    if (!::WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headTimeout,
-                            sizeof headTimeout))
+    if (!winHttp().setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headTimeout,
+                             sizeof headTimeout))
         return {};
-    if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                              WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        cancelled || !::WinHttpReceiveResponse(request.get(), nullptr) || cancelled)
+    if (!winHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                               WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        cancelled || !winHttp().receiveResponse(request.get(), nullptr) || cancelled)
         return {};
 
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                               WINHTTP_NO_HEADER_INDEX) ||
+    if (!winHttp().queryHeaders(
+            request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
         status != HTTP_STATUS_OK)
         return {};
     // A declared length over the cap fails before any of the body is read.
     DWORD declaredLength = 0;
     size = sizeof declaredLength;
-    if (::WinHttpQueryHeaders(
+    if (winHttp().queryHeaders(
             request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
             WINHTTP_HEADER_NAME_BY_INDEX, &declaredLength, &size, WINHTTP_NO_HEADER_INDEX) &&
         declaredLength > limits.maxBodyBytes)
@@ -147,7 +209,7 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     std::uint8_t chunk[4096];
     for (;;) {
         DWORD read = 0;
-        if (cancelled || !::WinHttpReadData(request.get(), chunk, sizeof chunk, &read))
+        if (cancelled || !winHttp().readData(request.get(), chunk, sizeof chunk, &read))
             return {};
         if (read == 0)
             return body;
@@ -157,8 +219,10 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     }
 }
 
+} // namespace
+
 // What the caller and the worker share; the last of them to let go frees it.
-struct PendingRequest {
+struct PendingHttpGet::Shared {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -166,34 +230,46 @@ struct PendingRequest {
     std::atomic<bool> cancelled{false};
 };
 
-} // namespace
-
-std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits) {
-    auto pending = std::make_shared<PendingRequest>();
+PendingHttpGet::PendingHttpGet(const std::string& url, const HttpLimits& limits)
+    : shared_(std::make_shared<Shared>()),
+      deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.totalMs)) {
     try {
-        std::thread([pending, url = skinui::toWide(url), limits] {
+        std::thread([shared = shared_, url = skinui::toWide(url), limits] {
             RequestHandles handles;
-            std::vector<std::uint8_t> body = fetch(url, limits, pending->cancelled, handles);
+            std::vector<std::uint8_t> body = fetch(url, limits, shared->cancelled, handles);
             {
-                std::lock_guard<std::mutex> lock(pending->mutex);
-                pending->body = std::move(body);
-                pending->finished = true;
-                pending->done.notify_all();
+                std::lock_guard<std::mutex> lock(shared->mutex);
+                shared->body = std::move(body);
+                shared->finished = true;
+                shared->done.notify_all();
             }
             // `handles` closes here, while the caller goes on with the body.
         }).detach();
     } catch (const std::system_error&) {
-        return {};
+        shared_.reset();
     }
+}
 
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    if (!pending->done.wait_for(lock, std::chrono::milliseconds(limits.totalMs),
-                                [&] { return pending->finished; })) {
+PendingHttpGet::~PendingHttpGet() {
+    if (shared_ && !taken_)
+        shared_->cancelled = true;
+}
+
+std::vector<std::uint8_t> PendingHttpGet::take() {
+    if (!shared_ || taken_)
+        return {};
+    taken_ = true;
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    if (!shared_->done.wait_until(lock, deadline_, [&] { return shared_->finished; })) {
         // The worker may sit in a blocking receive; its own time-outs end it later.
-        pending->cancelled = true;
+        shared_->cancelled = true;
         return {};
     }
-    return std::move(pending->body);
+    return std::move(shared_->body);
+}
+
+std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits) {
+    return PendingHttpGet(url, limits).take();
 }
 
 } // namespace yunti

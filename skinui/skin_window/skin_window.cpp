@@ -65,12 +65,33 @@ void SkinWindow::attachToWindow(HWND hwnd, const AttachOptions& options) {
     setUpWindow(hwnd, options.imageDrawMode, options.fadeElements, options.opacity);
 }
 
+namespace {
+
+// Registers the common controls' window classes, the tooltip's among them. comctl32 is
+// loaded here, when the first tip needs it, not imported: an imported comctl32 is loaded
+// and initialised before the program's entry on every start, which under Wine costs tens
+// of milliseconds before the first window. The module stays loaded for the rest of the
+// process, as an imported one would; the tooltip windows live in it.
+void registerCommonControlClasses() {
+    static const bool registered = [] {
+        using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+        const HMODULE comctl32 = ::LoadLibraryW(L"comctl32.dll");
+        const auto initCommonControlsEx =
+            comctl32 ? reinterpret_cast<InitCommonControlsExFn>(reinterpret_cast<void*>(
+                           ::GetProcAddress(comctl32, "InitCommonControlsEx")))
+                     : nullptr;
+        const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+        return initCommonControlsEx && initCommonControlsEx(&controls);
+    }();
+    (void)registered;
+}
+
+} // namespace
+
 HWND SkinWindow::ensureTooltipWindow() {
     if (tooltipWindow_ || !isAttached())
         return tooltipWindow_;
-    // The tooltip class lives in comctl32; make sure it is registered.
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
-    ::InitCommonControlsEx(&controls);
+    registerCommonControlClasses();
     tooltipWindow_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, L"", TTS_ALWAYSTIP, 0, 0, 0, 0,
                                        nullptr, nullptr, nullptr, nullptr);
     return tooltipWindow_;

@@ -10,7 +10,7 @@ read -r -a YUNTI_ARCHES <<<"${YUNTI_ARCHES:-i686 x86_64}"
 yunti_packages=(
     cmake ninja-build python3
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-    wine64 wine32:i386 xvfb xauth x11-utils fonts-wqy-zenhei googletest
+    wine64 wine32:i386 xvfb xauth x11-utils fonts-wqy-zenhei fonts-wqy-microhei googletest
     libarchive-tools p7zip-full xdotool imagemagick libstb-dev
 )
 
@@ -46,9 +46,12 @@ ensure_packages() {
 # Configures (once) and builds one architecture: build/<arch>.
 build_arch() {
     local arch=$1 dir=$YUNTI_BUILD/$1
-    if [ ! -f "$dir/build.ninja" ]; then
+    if [ ! -f "$dir/build.ninja" ] ||
+        ! grep -qx 'YUNTI_LOCAL_VERSION_SERVER:BOOL=ON' "$dir/CMakeCache.txt"; then
+        # Built for the local version server that the run command and the tests start.
         cmake -S "$YUNTI_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$YUNTI_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" >/dev/null
+            -DCMAKE_TOOLCHAIN_FILE="$YUNTI_ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" \
+            -DYUNTI_LOCAL_VERSION_SERVER=ON >/dev/null
     fi
     cmake --build "$dir" -- -k 0
 }
@@ -61,9 +64,25 @@ build_all() {
     done
 }
 
+# What make_wine_prefix sets up, by number: a prefix kept between runs (the run command's)
+# is made again when it was made by an older set-up.
+YUNTI_PREFIX_SETUP=2
+
+# Whether the prefix was made completely, by the present set-up.
+wine_prefix_ready() {
+    [ "$(cat "$1/yunti-prefix-ready" 2>/dev/null)" = "$YUNTI_PREFIX_SETUP" ]
+}
+
 # A fresh Wine prefix for this run: no crash debugger (a crash fails fast), no window
 # manager hand-off (DestroyWindow of a visible window would block), and the two Chinese
-# UI faces mapped onto WenQuanYi Zen Hei.
+# UI faces mapped onto Debian's WenQuanYi faces.
+#
+# "微软雅黑", the face of the standard controls' texts, becomes WenQuanYi Micro Hei: the
+# controls draw it through GDI at 12 and 14 pixels, and GDI smooths a face only at the sizes
+# its "gasp" table allows: Zen Hei's asks for black-and-white outlines from 9 to 16 pixels,
+# which lose strokes ("选择目录" reads like "选择日求"); Micro Hei's allows grey from 6 up.
+# "宋体", the skin's default face drawn through GDI+ (which smooths every face), stays
+# Zen Hei.
 make_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     wineserver -k >/dev/null 2>&1 || true
@@ -91,22 +110,22 @@ Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "宋体"="WenQuanYi Zen Hei"
-"微软雅黑"="WenQuanYi Zen Hei"
+"微软雅黑"="WenQuanYi Micro Hei"
 
 REG
     } >"$reg"
     /usr/lib/wine/wine64 regedit /S "$reg" >/dev/null 2>&1
     # The system's own dialog faces get CJK glyphs through font linking (system message
-    # boxes and standard controls show Chinese texts).
+    # boxes and standard controls show Chinese texts), from Micro Hei for the same reason.
     local face
     for face in "Tahoma" "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif"; do
         /usr/lib/wine/wine64 reg add \
             'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-            /v "$face" /t REG_MULTI_SZ /d "wqy-zenhei.ttc,WenQuanYi Zen Hei" /f >/dev/null 2>&1
+            /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1
     done
     wineserver -w
     # Written last: a prefix without it was cut off half-way and is made again.
-    touch "$WINEPREFIX/yunti-prefix-ready"
+    echo "$YUNTI_PREFIX_SETUP" >"$WINEPREFIX/yunti-prefix-ready"
 }
 
 # Starts Xvfb on a free display unless one is given; exports DISPLAY. YUNTI_SCREEN sets the
