@@ -9,6 +9,7 @@
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -568,19 +569,7 @@ DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step
                         L"\" ";
     if (operation == L"switch")
         line += L"12 50 ";
-    line += std::to_wstring(step);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process))
-        return ~DWORD(0);
-    skinui::UniqueKernelHandle processHandle(process.hProcess);
-    skinui::UniqueKernelHandle threadHandle(process.hThread);
-    DWORD code = ~DWORD(0);
-    if (::WaitForSingleObject(processHandle.get(), 60000) == WAIT_OBJECT_0)
-        ::GetExitCodeProcess(processHandle.get(), &code);
-    return code;
+    return runProgram(line + std::to_wstring(step));
 }
 
 // The helper's exit codes: ran to its end, failed, or cut itself off (100 + step kind).

@@ -4,6 +4,7 @@
 #include "app/badges/rar_archive.h"
 #include "app/badges/rank_files.h"
 #include "skinui/text_conversion.h"
+#include "support/run_program.h"
 #include "support/standin_archiver_log.h"
 #include "support/temp_folder.h"
 
@@ -398,20 +399,7 @@ TEST(RarArchive, ReportsWhatItCannotWrite) {
     EXPECT_EQ(archive->extractTo(L"", true), "no destination folder");
 }
 
-DWORD runAndWait(std::wstring commandLine) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process))
-        return 0xFFFFFFFF;
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return code;
-}
+DWORD runAndWait(std::wstring commandLine) { return runProgram(std::move(commandLine), INFINITE); }
 
 std::wstring quoted(const std::wstring& path) {
     return L"\"" + path + L"\"";

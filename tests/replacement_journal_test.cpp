@@ -9,6 +9,7 @@
 #include "app/badges/replacement_journal.h"
 #include "app/badges/replacement_recovery.h"
 #include "replacement_crash_helper/crash_scenario.h"
+#include "support/run_program.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/temp_folder.h"
@@ -98,20 +99,8 @@ class Scenario {
 
     // The helper program on this scenario; returns its exit code.
     DWORD runHelper(const std::wstring& arguments) const {
-        std::wstring line =
-            L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              nullptr, &startup, &process))
-            return ~DWORD(0);
-        skinui::UniqueKernelHandle processHandle(process.hProcess);
-        skinui::UniqueKernelHandle threadHandle(process.hThread);
-        DWORD code = ~DWORD(0);
-        if (::WaitForSingleObject(processHandle.get(), 60000) == WAIT_OBJECT_0)
-            ::GetExitCodeProcess(processHandle.get(), &code);
-        return code;
+        return runProgram(L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " +
+                          arguments);
     }
     DWORD replaceCutOffAt(unsigned step) const {
         return runHelper(L"replace \"" + client_.path() + L"\" \"" + store_.path() + L"\" " +

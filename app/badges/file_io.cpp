@@ -36,8 +36,10 @@ bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-    skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
+                    WriteMode mode) {
+    const DWORD disposition = mode == WriteMode::CreateNew ? CREATE_NEW : CREATE_ALWAYS;
+    skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;

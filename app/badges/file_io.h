@@ -16,8 +16,15 @@ std::wstring folderOf(const std::wstring& path);
 // Reads a whole file; other programs may hold it open for reading or writing meanwhile.
 bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes);
 
-// Creates or truncates `path` with exclusive access, writes every byte and flushes.
-bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes);
+enum class WriteMode {
+    CreateOrTruncate,
+    CreateNew, // fails when anything of that name is there already
+};
+
+// Creates (or, by default, truncates) `path` with exclusive access, writes every byte and
+// flushes.
+bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
+                    WriteMode mode = WriteMode::CreateOrTruncate);
 
 // A new, empty file with a unique name in the same folder as `path`; empty on failure.
 std::wstring createSiblingTempFile(const std::wstring& path, const wchar_t* prefix);

@@ -1,9 +1,9 @@
 #include "app/badges/file_replacement.h"
 
+#include "app/badges/file_io.h"
 #include "app/badges/replacement_journal.h"
 #include "skinui/unique_handle.h"
 
-#include <algorithm>
 
 namespace yunti {
 namespace {
@@ -13,24 +13,6 @@ using Kind = ReplacementStep::Kind;
 void notify(const ReplacementStepHook& hook, Kind kind, std::size_t index) {
     if (hook)
         hook(ReplacementStep{kind, index});
-}
-
-// Like writeWholeFile, but never opens a file that is already there: a staged name the
-// journal lists must be one that only this replacement made.
-bool writeNewFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-    skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    constexpr std::size_t kChunk = 1u << 20;
-    for (std::size_t done = 0; done < bytes.size();) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kChunk));
-        if (!::WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return ::FlushFileBuffers(file.get()) != 0;
 }
 
 // Undoes whatever was done so far. With a journal, it is removed only when everything was
@@ -70,7 +52,9 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
 
     // Stage every new file; until all are written nothing at a destination changes.
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!writeNewFile(journal.entries[i].staged, files[i].bytes)) {
+        // Never into a file that is already there: a staged name the journal lists must be
+        // one that only this replacement made.
+        if (!writeWholeFile(journal.entries[i].staged, files[i].bytes, WriteMode::CreateNew)) {
             const DWORD error = ::GetLastError();
             undo(journal, journalPath, stepHook);
             return Failure{Failure::Step::Stage, files[i].destination, error, {}};
