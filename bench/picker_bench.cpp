@@ -9,6 +9,8 @@
 #include "support/tga_files.h"
 #include "support/window_search.h"
 
+#include "bench_process.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -29,42 +31,6 @@ constexpr POINT kPresentBadge{144, 92};
 constexpr POINT kFolderField{25, 52};
 constexpr POINT kLastBadgeCentre{80 + 15, 373 + 15}; // rank 103 in the picker
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    ::QueryPerformanceCounter(&counter);
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// A started yunti.exe, ended with the run.
-class Program {
-  public:
-    explicit Program(const std::wstring& path) {
-        std::wstring commandLine = L"\"" + path + L"\"";
-        const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                    nullptr, folder.c_str(), &startup, &info_) != FALSE;
-    }
-    ~Program() {
-        if (!started_)
-            return;
-        ::TerminateProcess(info_.hProcess, 0);
-        ::WaitForSingleObject(info_.hProcess, 5000);
-        ::CloseHandle(info_.hThread);
-        ::CloseHandle(info_.hProcess);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return started_; }
-    DWORD id() const { return info_.dwProcessId; }
-
-  private:
-    PROCESS_INFORMATION info_{};
-    bool started_ = false;
-};
 
 COLORREF screenPixel(HWND window, POINT at) {
     RECT r{};
@@ -91,9 +57,9 @@ bool painted(HWND picker) {
 // Polls `done` every millisecond for up to `timeoutMs`; the milliseconds since `start` when
 // it held.
 template <typename Done> std::optional<double> timeUntil(double start, int timeoutMs, Done done) {
-    while (nowMs() - start < timeoutMs) {
+    while (bench::nowMs() - start < timeoutMs) {
         if (done())
-            return nowMs() - start;
+            return bench::nowMs() - start;
         ::Sleep(1);
     }
     return std::nullopt;
@@ -106,7 +72,7 @@ struct Opening {
 
 // One run: start the program, fill the folder field, click the badge, watch the screen.
 std::optional<Opening> openPicker(const std::wstring& program, const std::wstring& clientDir) {
-    Program process(program);
+    bench::Process process(program);
     HWND main = nullptr;
     if (!process.started() || !waitUntil(
                                   [&] {
@@ -121,7 +87,7 @@ std::optional<Opening> openPicker(const std::wstring& program, const std::wstrin
     ::Sleep(300); // the main window's own start-up settles
 
     const HWND badge = childAt(main, kPresentBadge.x, kPresentBadge.y);
-    const double start = nowMs();
+    const double start = bench::nowMs();
     ::PostMessageW(badge, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
     ::PostMessageW(badge, WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
     HWND picker = nullptr;

@@ -11,6 +11,8 @@
 #include "support/temp_folder.h"
 #include "support/window_search.h"
 
+#include "bench_process.h"
+
 #include <windows.h>
 #include <psapi.h>
 
@@ -28,42 +30,6 @@ using namespace testing_support;
 constexpr unsigned short kVersionPort = 18731;
 constexpr int kRuns = 15;
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    ::QueryPerformanceCounter(&counter);
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-class Process {
-  public:
-    explicit Process(const std::wstring& path) {
-        std::wstring commandLine = L"\"" + path + L"\"";
-        const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                    nullptr, folder.c_str(), &startup, &info_) != FALSE;
-    }
-    ~Process() {
-        if (!started_)
-            return;
-        ::TerminateProcess(info_.hProcess, 0);
-        ::WaitForSingleObject(info_.hProcess, 5000);
-        ::CloseHandle(info_.hThread);
-        ::CloseHandle(info_.hProcess);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool started() const { return started_; }
-    DWORD id() const { return info_.dwProcessId; }
-    HANDLE handle() const { return info_.hProcess; }
-
-  private:
-    PROCESS_INFORMATION info_{};
-    bool started_ = false;
-};
 
 // True once the screen shows something other than black at a few points of the window.
 bool painted(HWND window) {
@@ -82,8 +48,8 @@ bool painted(HWND window) {
 
 // Milliseconds from process start to the first painted window with that caption.
 std::optional<double> timeToFirstPaint(const std::wstring& program, const wchar_t* caption) {
-    const double start = nowMs();
-    Process process(program);
+    const double start = bench::nowMs();
+    bench::Process process(program);
     if (!process.started())
         return std::nullopt;
     HWND window = nullptr;
@@ -96,7 +62,7 @@ std::optional<double> timeToFirstPaint(const std::wstring& program, const wchar_
         if (!shown)
             ::Sleep(1);
     }
-    const double elapsed = nowMs() - start;
+    const double elapsed = bench::nowMs() - start;
     if (!shown)
         return std::nullopt;
     return elapsed;
@@ -113,7 +79,7 @@ double fastest(const std::vector<double>& values) {
 
 // The program's peak memory once its main window, a rank picker and a message box are up.
 void reportPeakMemory(const std::wstring& program) {
-    Process process(program);
+    bench::Process process(program);
     HWND main = nullptr;
     if (!process.started() ||
         !waitUntil([&] { return (main = findTopLevel(process.id(), L"云梯助手 v8.0")) != nullptr; },

@@ -8,7 +8,7 @@
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/skin_window/messages.h"
 #include "support/local_http_server.h"
-#include "support/process_figures.h"
+#include "support/cycle_figures.h"
 #include "support/real_input.h"
 
 #include <gtest/gtest.h>
@@ -342,8 +342,7 @@ TEST(PickerCycles, TwoHundredOpeningsLeaveTheProcessFlat) {
             ::SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
     };
 
-    ProcessFigures first, atWarmUp, last;
-    const DWORD started = ::GetTickCount();
+    CycleFigures figures("picker cycles", kCycles, kWarmUp, kSlack);
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         press(main.presentBadge().hwnd());
         pumpMessages();
@@ -376,28 +375,9 @@ TEST(PickerCycles, TwoHundredOpeningsLeaveTheProcessFlat) {
             ADD_FAILURE() << "cycle " << cycle << " left a picker open";
             break;
         }
-        if (cycle == 1)
-            first = processFigures();
-        if (cycle == kWarmUp)
-            atWarmUp = processFigures();
+        figures.afterCycle(cycle);
     }
-    last = processFigures();
-    std::printf("picker cycles: %d in %lu ms; private bytes %zu after the first, %zu after %d,"
-                " %zu after %d; %d windows of the thread after %d, %d after %d\n",
-                kCycles, ::GetTickCount() - started, first.privateBytes, atWarmUp.privateBytes,
-                kWarmUp, last.privateBytes, kCycles, atWarmUp.threadWindows, kWarmUp,
-                last.threadWindows, kCycles);
-    ASSERT_NE(atWarmUp.privateBytes, 0u);
-    EXPECT_LE(last.privateBytes, atWarmUp.privateBytes + kSlack);
-    // Wine 8 does not count GDI and USER objects (GetGuiResources answers 0): checked only
-    // where they are counted.
-    EXPECT_EQ(last.threadWindows, atWarmUp.threadWindows) << "windows left behind";
-    if (atWarmUp.gdiObjects && last.gdiObjects) {
-        EXPECT_LE(*last.gdiObjects, *atWarmUp.gdiObjects + 8);
-    }
-    if (atWarmUp.userObjects && last.userObjects) {
-        EXPECT_LE(*last.userObjects, *atWarmUp.userObjects + 8);
-    }
+    figures.expectFlat();
 }
 
 } // namespace

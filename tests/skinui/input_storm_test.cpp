@@ -13,7 +13,7 @@
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/pictures.h"
 #include "skinui/skin_window/messages.h"
-#include "support/process_figures.h"
+#include "support/cycle_figures.h"
 #include "support/real_input.h"
 
 #include <algorithm>
@@ -453,9 +453,8 @@ TEST_F(MessageBoxCycles, AThousandBoxesClosedEveryWayLeaveTheProcessFlat) {
     ::ShowWindow(owner, SW_SHOWNORMAL);
 
     BoxDestroyer destroyer;
-    ProcessFigures first, atWarmUp, last;
+    CycleFigures figures("message box cycles", kCycles, kWarmUp, kSlack);
     int wrong = 0;
-    const DWORD started = ::GetTickCount();
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         const BoxClose way = kBoxCloses[static_cast<size_t>(cycle) % std::size(kBoxCloses)];
         destroyer.arm(way == BoxClose::Destroy);
@@ -472,28 +471,9 @@ TEST_F(MessageBoxCycles, AThousandBoxesClosedEveryWayLeaveTheProcessFlat) {
             ADD_FAILURE() << "cycle " << cycle << " left the box open or the owner disabled";
             break;
         }
-        if (cycle == 1)
-            first = processFigures();
-        if (cycle == kWarmUp)
-            atWarmUp = processFigures();
+        figures.afterCycle(cycle);
     }
-    last = processFigures();
-    std::printf("message box cycles: %d in %lu ms; private bytes %zu after the first, %zu after"
-                " %d, %zu after %d; %d windows of the thread after %d, %d after %d\n",
-                kCycles, ::GetTickCount() - started, first.privateBytes, atWarmUp.privateBytes,
-                kWarmUp, last.privateBytes, kCycles, atWarmUp.threadWindows, kWarmUp,
-                last.threadWindows, kCycles);
-    ASSERT_NE(atWarmUp.privateBytes, 0u);
-    EXPECT_LE(last.privateBytes, atWarmUp.privateBytes + kSlack);
-    // Wine 8 does not count GDI and USER objects (GetGuiResources answers 0): checked only
-    // where they are counted.
-    EXPECT_EQ(last.threadWindows, atWarmUp.threadWindows) << "windows left behind";
-    if (atWarmUp.gdiObjects && last.gdiObjects) {
-        EXPECT_LE(*last.gdiObjects, *atWarmUp.gdiObjects + 8);
-    }
-    if (atWarmUp.userObjects && last.userObjects) {
-        EXPECT_LE(*last.userObjects, *atWarmUp.userObjects + 8);
-    }
+    figures.expectFlat();
 }
 
 } // namespace
