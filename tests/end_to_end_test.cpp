@@ -19,7 +19,9 @@
 
 #include <windows.h>
 #include <gdiplus.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -158,6 +160,25 @@ class RunningProgram {
     }
     DWORD id() const { return info_.dwProcessId; }
     bool started() const { return static_cast<bool>(process_); }
+    // Whether the program has loaded a module of that file name.
+    bool hasLoaded(const wchar_t* fileName) const {
+        std::vector<HMODULE> modules(512);
+        DWORD needed = 0;
+        if (!::EnumProcessModulesEx(process_.get(), modules.data(),
+                                    static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed,
+                                    LIST_MODULES_ALL)) {
+            ADD_FAILURE() << "cannot list the program's modules: " << ::GetLastError();
+            return false;
+        }
+        modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+        for (HMODULE module : modules) {
+            wchar_t name[MAX_PATH] = {};
+            if (::GetModuleBaseNameW(process_.get(), module, name, MAX_PATH) &&
+                ::lstrcmpiW(name, fileName) == 0)
+                return true;
+        }
+        return false;
+    }
     // The exit code once the process ended within the time-out, else nothing.
     std::optional<DWORD> waitForExit(int timeoutMs) const {
         if (!process_ || ::WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0)
@@ -219,6 +240,9 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     ASSERT_EQ(versionServer.requests().size(), 1u);
     EXPECT_NE(versionServer.requests()[0].find("GET /yunti/version.txt"), std::string::npos);
     EXPECT_TRUE(exists(drop)) << "start-up drops the stock archive";
+    // The program decodes its own pictures: an image codec's start-up would delay the first
+    // paint (under Wine GDI+ decodes through the Windows Imaging Component).
+    EXPECT_FALSE(program.hasLoaded(L"windowscodecs.dll"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     HWND folderField = childAt(main, 25, 52);

@@ -9,7 +9,7 @@ namespace {
 
 Picture decode(int resourceId) {
     auto image = std::make_shared<skinui::SkinImage>();
-    image->loadFromBytes(skinui::moduleResource(resourceId));
+    image->loadFromPng(skinui::moduleResource(resourceId));
     return image;
 }
 

@@ -26,7 +26,7 @@ void Library::startUp() {
     osMajorVersion = readOsMajorVersion();
     defaultFont = createDefaultFont();
     defaultTimerPeriod = DefaultTimerPeriodMs;
-    captionButtonImage.loadFromBytes(moduleResource(IDR_CAPTION_BUTTONS));
+    captionButtonImage.loadFromPng(moduleResource(IDR_CAPTION_BUTTONS));
     registerSkinWindowClass(defaultWindowProc);
 }
 

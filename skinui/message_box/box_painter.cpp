@@ -42,7 +42,7 @@ void paintMessageBox(HWND box, Gdiplus::GpGraphics* graphics, int width, int hei
     if (iconKind == 0)
         return;
     SkinImage strip;
-    Gdiplus::GpImage* picture = strip.loadFromBytes(moduleResource(IDR_MESSAGE_ICONS));
+    Gdiplus::GpImage* picture = strip.loadFromPng(moduleResource(IDR_MESSAGE_ICONS));
     if (!picture)
         return;
     Gdiplus::DllExports::GdipDrawImageRectRect(

@@ -1,5 +1,6 @@
 #include "skinui/skin_image/skin_image.h"
 
+#include "skinui/skin_image/png_decoder.h"
 #include "skinui/text_conversion.h"
 
 #include <cstring>
@@ -59,6 +60,33 @@ Gdiplus::GpImage* SkinImage::loadFromBytes(std::span<const std::uint8_t> bytes) 
     image_.reset(decoded);
     sourceStream_ = std::move(streamOwner);
     sourceMemory_ = std::move(memory);
+    return image_.get();
+}
+
+Gdiplus::GpImage* SkinImage::loadFromPng(std::span<const std::uint8_t> bytes) {
+    dispose();
+    const std::optional<PngPixels> png = decodePng(bytes);
+    if (!png)
+        return loadFromBytes(bytes);
+    if (!createFromScan0(png->width, png->height)) {
+        dispose();
+        return nullptr;
+    }
+    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image_.get());
+    const Gdiplus::GpRect whole(0, 0, png->width, png->height);
+    Gdiplus::BitmapData locked{};
+    if (gdip::GdipBitmapLockBits(bitmap, &whole, Gdiplus::ImageLockModeWrite,
+                                 PixelFormat32bppARGB, &locked) != Gdiplus::Ok ||
+        !locked.Scan0) {
+        dispose();
+        return nullptr;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(png->width) * 4;
+    for (int y = 0; y < png->height; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.Scan0) +
+                        static_cast<std::ptrdiff_t>(y) * locked.Stride,
+                    png->bgra.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+    gdip::GdipBitmapUnlockBits(bitmap, &locked);
     return image_.get();
 }
 

@@ -38,6 +38,12 @@ class SkinImage final {
     // Returns the image, null on failure (the object is then empty and keeps no block).
     Gdiplus::GpImage* loadFromBytes(std::span<const std::uint8_t> bytes);
 
+    // Decodes a PNG with the library's own decoder (decodePng) into a 32-bit ARGB bitmap
+    // whose pixels GDI+ holds, so no image codec is started and no block is kept; bytes the
+    // decoder does not read go to loadFromBytes. For the program's own pictures, which must
+    // be ready for a window's first paint. Returns the image, null on failure.
+    Gdiplus::GpImage* loadFromPng(std::span<const std::uint8_t> bytes);
+
     // Loads a picture file; the path is UTF-8. Returns the image, null on failure.
     Gdiplus::GpImage* loadFromFile(std::string_view path);
 

@@ -76,7 +76,7 @@ TEST(LibraryStartUp, CaptionButtonSheetDecodesFromTheResources) {
     Gdiplus::PixelFormat format = 0;
     gdip::GdipGetImagePixelFormat(sheet.handle(), &format);
     EXPECT_TRUE(format & PixelFormatAlpha);
-    EXPECT_TRUE(sheet.holdsSourceMemory());
+    EXPECT_FALSE(sheet.holdsSourceMemory()) << "decoded by the library's own PNG decoder";
     EXPECT_TRUE(skinui::moduleResource(99999).empty());
 }
 

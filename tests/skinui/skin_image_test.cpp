@@ -1,8 +1,13 @@
-// SkinImage: decoding from bytes, icons with and without their own alpha, frames and delays.
+// SkinImage: decoding from bytes, the library's own PNG decoder, icons with and without their
+// own alpha, frames and delays.
 
+#include "skinui/library/library.h"
+#include "skinui/skin_image/png_decoder.h"
 #include "skinui/skin_image/skin_image.h"
 #include "skinui/text_conversion.h"
 #include "support/temp_folder.h"
+
+#include "resource_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +151,99 @@ TEST(SkinImageBytes, DisposeTwiceIsHarmless) {
     EXPECT_FALSE(image.holdsSourceMemory());
     image.dispose();
     EXPECT_EQ(image.handle(), nullptr);
+}
+
+// Every pixel of the image in 32-bit ARGB, rows top to bottom.
+std::vector<Gdiplus::ARGB> argbPixels(const SkinImage& image) {
+    const int width = image.width(), height = image.height();
+    std::vector<Gdiplus::ARGB> pixels(static_cast<std::size_t>(width) * height);
+    const Gdiplus::GpRect whole(0, 0, width, height);
+    Gdiplus::BitmapData data{};
+    data.Width = static_cast<UINT>(width);
+    data.Height = static_cast<UINT>(height);
+    data.Stride = width * 4;
+    data.PixelFormat = PixelFormat32bppARGB;
+    data.Scan0 = pixels.data();
+    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image.handle());
+    if (pixels.empty() ||
+        gdip::GdipBitmapLockBits(bitmap, &whole,
+                                 Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                                 PixelFormat32bppARGB, &data) != Gdiplus::Ok)
+        return {};
+    gdip::GdipBitmapUnlockBits(bitmap, &data);
+    return pixels;
+}
+
+// The program's own pictures (caption buttons, message icons, badges with soft edges) and
+// a half-transparent one: the library's decoder must give exactly the pixels GDI+ gives.
+TEST(SkinImagePng, OwnDecoderGivesTheSamePixelsAsGdiPlus) {
+    std::vector<std::pair<std::string, Bytes>> pictures;
+    for (int id : {IDR_CAPTION_BUTTONS, IDR_MESSAGE_ICONS, IDR_RANK_PRESENT, IDR_RANK_TARGET,
+                   IDR_BADGE(1), IDR_BADGE(57), IDR_BADGE(103)}) {
+        const auto bytes = skinui::moduleResource(id);
+        ASSERT_FALSE(bytes.empty()) << "resource " << id;
+        pictures.emplace_back("resource " + std::to_string(id), Bytes(bytes.begin(), bytes.end()));
+    }
+    pictures.emplace_back("half-transparent", pngOf(5, 3, 0x80336699));
+
+    for (const auto& [name, bytes] : pictures) {
+        SkinImage own, byGdiPlus;
+        ASSERT_NE(own.loadFromPng(bytes), nullptr) << name;
+        ASSERT_NE(byGdiPlus.loadFromBytes(bytes), nullptr) << name;
+        EXPECT_EQ(formatOf(own), PixelFormat32bppARGB) << name;
+        EXPECT_FALSE(own.holdsSourceMemory()) << name << ": the pixels are GDI+'s own";
+        ASSERT_EQ(own.width(), byGdiPlus.width()) << name;
+        ASSERT_EQ(own.height(), byGdiPlus.height()) << name;
+        const auto ownPixels = argbPixels(own), gdiPlusPixels = argbPixels(byGdiPlus);
+        ASSERT_FALSE(ownPixels.empty()) << name;
+        EXPECT_TRUE(ownPixels == gdiPlusPixels) << name;
+        EXPECT_EQ(own.frameCount(), 1) << name;
+    }
+}
+
+TEST(SkinImagePng, WhatTheOwnDecoderDoesNotReadGoesToGdiPlus) {
+    SkinImage image;
+    ASSERT_NE(image.loadFromPng(threeFrameGif()), nullptr) << "a GIF is decoded by GDI+";
+    EXPECT_EQ(image.frameCount(), 3);
+    EXPECT_TRUE(image.holdsSourceMemory());
+
+    const Bytes garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    Bytes signatureOnly = pngOf(4, 4, 0xFF000000);
+    signatureOnly.resize(8);
+    for (const Bytes& bytes : {Bytes{}, garbage, signatureOnly}) {
+        EXPECT_EQ(image.loadFromPng(bytes), nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(image.handle(), nullptr);
+        EXPECT_FALSE(image.holdsSourceMemory());
+    }
+}
+
+// A PNG's header with the given size, then the start of the real picture's data.
+Bytes withHeaderSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+    // Signature (8), chunk length (4) and "IHDR" (4), then width and height, big-endian.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    return png;
+}
+
+TEST(SkinImagePng, DecoderRefusesDamagedAndOversizedPictures) {
+    const Bytes png = pngOf(6, 6, 0xFF112233);
+    ASSERT_TRUE(skinui::decodePng(png)) << "the untouched picture decodes";
+    Bytes cutInData = png;
+    cutInData.resize(8 + 25 + 8 + 4); // signature, header chunk, 4 bytes of the pixel chunk
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"cut off in its pixel data", cutInData},
+        {"wider than the limit", withHeaderSize(png, skinui::MaxPngDimension + 1, 6)},
+        {"taller than the limit", withHeaderSize(png, 6, skinui::MaxPngDimension + 1)},
+        {"4 billion pixels wide", withHeaderSize(png, 0xFFFFFFFFu, 1)},
+        {"a GIF", threeFrameGif()},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(skinui::decodePng(c.bytes)) << c.name;
 }
 
 TEST(SkinImageFrames, AnimatedGifHasOneDelayPerFrame) {
