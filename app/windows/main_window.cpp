@@ -3,6 +3,7 @@
 #include "app/windows/child_painting.h"
 #include "app/badges/rank_files.h"
 #include "resource_ids.h"
+#include "skinui/library/library.h"
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/text_conversion.h"
 
@@ -54,7 +55,8 @@ bool MainWindow::load() {
         return true;
     registerObjectClass<MainWindow>(
         {kMainClassName, CS_DBLCLKS, IDC_ARROW,
-         ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP_ICON))});
+         ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP_ICON)),
+         skinui::programSmallIcon()});
     const HWND hwnd = ::CreateWindowExW(
         WS_EX_APPWINDOW, kMainClassName, skinui::toWide(kMainWindowCaption).c_str(),
         WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, kFormPlace.x, kFormPlace.y,

@@ -40,6 +40,7 @@ struct ObjectClass {
     UINT style = 0;
     const wchar_t* cursor = IDC_ARROW; // a system cursor
     HICON icon = nullptr;
+    HICON smallIcon = nullptr; // none: the system makes one from `icon`
 };
 
 // Registers Owner's window class, running objectWindowProc<Owner>, on the first call; later
@@ -53,6 +54,7 @@ void registerObjectClass(const ObjectClass& objectClass) {
         windowClass.lpfnWndProc = &objectWindowProc<Owner>;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hIcon = objectClass.icon;
+        windowClass.hIconSm = objectClass.smallIcon;
         windowClass.hCursor = ::LoadCursorW(nullptr, objectClass.cursor);
         windowClass.lpszClassName = objectClass.name;
         return ::RegisterClassExW(&windowClass) != 0;

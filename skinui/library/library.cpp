@@ -74,6 +74,12 @@ LRESULT CALLBACK defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+HICON programSmallIcon() {
+    return static_cast<HICON>(::LoadImageW(skinModule(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON,
+                                           ::GetSystemMetrics(SM_CXSMICON),
+                                           ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
 bool registerSkinWindowClass(WNDPROC windowProc, std::string_view className,
                              std::optional<HICON> icon, std::optional<UINT> classStyle,
                              std::optional<HCURSOR> cursor) {
@@ -85,6 +91,8 @@ bool registerSkinWindowClass(WNDPROC windowProc, std::string_view className,
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon ? *icon : ::LoadIconW(instance, MAKEINTRESOURCEW(IDI_APP_ICON));
+    if (!icon)
+        windowClass.hIconSm = programSmallIcon();
     windowClass.hCursor = cursor ? *cursor : ::LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name.c_str();

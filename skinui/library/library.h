@@ -88,9 +88,15 @@ int readOsMajorVersion();
 // from it.
 LRESULT CALLBACK defaultWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The program icon (resource 129) at the system's small-icon size, loaded once and shared.
+// A class registered with only its large icon gets a small one copied from the large one's
+// resource, which under Wine costs milliseconds per class before the first window shows.
+HICON programSmallIcon();
+
 // Registers a window class for the library's popups. Defaults: class "Ex_DirectUI", the
-// program icon (resource 129), CS_DBLCLKS, the arrow cursor; a given value is used as is,
-// 0 included. The background is COLOR_BTNFACE. True when a class atom came back.
+// program icon (resource 129, with its small-icon size as the class's small icon),
+// CS_DBLCLKS, the arrow cursor; a given value is used as is, 0 included. The background is
+// COLOR_BTNFACE. True when a class atom came back.
 bool registerSkinWindowClass(WNDPROC windowProc, std::string_view className = SkinWindowClassName,
                              std::optional<HICON> icon = std::nullopt,
                              std::optional<UINT> classStyle = std::nullopt,

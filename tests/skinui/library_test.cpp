@@ -86,6 +86,17 @@ TEST(LibraryStartUp, RegistersTheSkinWindowClass) {
     ASSERT_TRUE(GetClassInfoExW(skinui::skinModule(), L"Ex_DirectUI", &info));
     EXPECT_EQ(info.style, static_cast<UINT>(CS_DBLCLKS));
     EXPECT_NE(info.hIcon, nullptr);
+    // The small icon is the program icon's own small size, not one the system copied.
+    ASSERT_NE(info.hIconSm, nullptr);
+    EXPECT_EQ(info.hIconSm, skinui::programSmallIcon()) << "loaded once and shared";
+    ICONINFO small{};
+    ASSERT_TRUE(GetIconInfo(info.hIconSm, &small));
+    BITMAP colour{};
+    GetObjectW(small.hbmColor, sizeof colour, &colour);
+    DeleteObject(small.hbmColor);
+    DeleteObject(small.hbmMask);
+    EXPECT_EQ(colour.bmWidth, GetSystemMetrics(SM_CXSMICON));
+    EXPECT_EQ(colour.bmBitsPixel, 32) << "the resource's 32-bit image with its alpha";
     EXPECT_NE(info.hCursor, nullptr);
     EXPECT_EQ(info.hbrBackground, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     EXPECT_EQ(info.cbClsExtra, 0);
