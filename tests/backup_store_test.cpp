@@ -4,6 +4,7 @@
 
 #include "app/badges/backup_store.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/store_lock.h"
 #include "app/badges/store_recovery.h"
 #include "app/badges/sha256.h"
 #include "skinui/text_conversion.h"
@@ -500,6 +501,49 @@ TEST(BackupStoreSwitch, StraysInTheStoreFolderAreRemovedButNotAJournal) {
     store.removeStrays();
     EXPECT_EQ(snapshot(folder).size(), 4u);
     EXPECT_TRUE(exists(store.manifestPath()));
+}
+
+// Another copy of the program in the middle of a switch: it holds the store's lock and
+// has written a new backup that neither the manifest nor a journal names yet. Recovering
+// the stores at start-up must not take that backup for a stray, and a switch or a restore
+// of the same client must not start.
+TEST(BackupStoreLock, AStoreAnotherCopyWorksOnIsLeftAlone) {
+    Scene s;
+    ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+    const std::wstring folder = s.store().folder();
+    const std::wstring freshBackup = folder + L"\\class_5.tga-00112233445566778899aabb.orig";
+    const auto clientBefore = s.clientFiles();
+    {
+        const StoreLock otherCopy = StoreLock::take(folder);
+        ASSERT_TRUE(otherCopy.held()) << otherCopy.error();
+        writeFile(freshBackup, s.client.installedBadge(L"class_", 5));
+        EXPECT_EQ(StoreLock::take(folder).state(), StoreLock::State::Busy);
+
+        recoverAllStores(s.root.path());
+        EXPECT_TRUE(exists(freshBackup)) << "the other copy's new backup was deleted";
+
+        const RankOperationOutcome switched = s.switchRank("5", "37");
+        EXPECT_EQ(switched.kind, Kind::SwitchFailed);
+        EXPECT_EQ(switched.iconKind, 16);
+        EXPECT_TRUE(contains(switched.message, "另一个云梯助手正在修改这个客户端的文件"))
+            << switched.message;
+        const RankOperationOutcome restored = s.restore();
+        EXPECT_EQ(restored.kind, Kind::RestoreFailed);
+        EXPECT_TRUE(contains(restored.message, "另一个云梯助手正在修改这个客户端的文件"))
+            << restored.message;
+        EXPECT_EQ(s.clientFiles(), clientBefore) << "nothing in the client changed";
+        EXPECT_TRUE(exists(freshBackup));
+    }
+
+    // Released (the other copy was cut off before its replacement): the backup is a stray
+    // now, and the store works again.
+    EXPECT_FALSE(exists(folder + L"\\store.lock")) << "the lock file goes with the lock";
+    recoverAllStores(s.root.path());
+    EXPECT_FALSE(exists(freshBackup));
+    EXPECT_EQ(s.switchRank("5", "37").kind, Kind::Switched);
+    const RankOperationOutcome restored = s.restore();
+    EXPECT_EQ(restored.kind, Kind::Restored) << restored.message;
+    EXPECT_FALSE(exists(folder)) << "an emptied store goes once its lock is released";
 }
 
 // No store for the client: the stock archive is extracted; with no archiver registered

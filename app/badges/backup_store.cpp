@@ -1,6 +1,7 @@
 #include "app/badges/backup_store.h"
 
 #include "app/badges/file_io.h"
+#include "app/badges/store_lock.h"
 #include "app/badges/rar_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
@@ -66,25 +67,6 @@ bool startsWithFolded(const std::wstring& text, const std::wstring& prefix) {
     return text.size() >= prefix.size() &&
            BackupStore::caseFolded(text.substr(0, prefix.size())) ==
                BackupStore::caseFolded(prefix);
-}
-
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates `folder` and the folders above it as needed; true when it stands as a folder.
-bool makeFolder(const std::wstring& folder) {
-    if (folder.empty())
-        return false;
-    if (isFolder(folder))
-        return true;
-    const size_t slash = folder.find_last_of(L'\\');
-    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':' &&
-        folder[slash - 1] != L'\\')
-        makeFolder(folder.substr(0, slash));
-    ::CreateDirectoryW(folder.c_str(), nullptr);
-    return isFolder(folder);
 }
 
 void deleteOurFile(const std::wstring& path) {
@@ -185,7 +167,7 @@ BackupStore BackupStore::atFolder(const std::wstring& folder) {
     return store;
 }
 
-bool BackupStore::makeFolder() const { return !folder_.empty() && yunti::makeFolder(folder_); }
+bool BackupStore::makeFolder() const { return !folder_.empty() && makeFolders(folder_); }
 
 std::wstring BackupStore::manifestPath() const { return folder_ + L"\\" + kManifestName; }
 
@@ -450,7 +432,8 @@ void BackupStore::removeStrays() {
     do {
         const std::wstring name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || referenced(name) ||
-            startsWithFolded(name, kJournalName))
+            startsWithFolded(name, kJournalName) ||
+            caseFolded(name) == caseFolded(StoreLock::FileName))
             continue;
         strays.push_back(name);
     } while (::FindNextFileW(search.get(), &found));

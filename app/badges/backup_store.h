@@ -10,7 +10,8 @@
 //                  backup file's name, size and SHA-256 of the original, size and SHA-256
 //                  of the bytes the tool last wrote there;
 //   <name>.orig    one backup per file, the original's bytes;
-//   journal        (written by the all-or-nothing replacement, see journalPath()).
+//   journal        (written by the all-or-nothing replacement, see journalPath());
+//   store.lock     while a copy of the program works on the store (store_lock.h).
 // Anything else in the folder is ours and left over; removeStrays() deletes it.
 //
 // Writing: a new backup is written to a temporary file in the store folder, flushed and
@@ -131,8 +132,9 @@ class BackupStore {
     // was opened (the manifest on disk does not name them) and drops their entries.
     void discardNewBackups();
     // After the replacement succeeded: deletes every file of the store folder that the
-    // manifest does not name; a store left without entries is removed whole. Does nothing
-    // while a journal is present (an unfinished replacement may still need its files).
+    // manifest does not name; a store left without entries is removed whole (while its
+    // lock is held, when the lock is released). Does nothing while a journal is present
+    // (an unfinished replacement may still need its files).
     void removeStrays();
 
   private:

@@ -13,6 +13,25 @@ bool pathExists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool makeFolders(const std::wstring& folder, std::vector<std::wstring>* created) {
+    if (folder.empty() || isFolder(folder))
+        return !folder.empty();
+    const size_t slash = folder.find_last_of(L'\\');
+    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':' &&
+        folder[slash - 1] != L'\\' && !makeFolders(folder.substr(0, slash), created))
+        return false;
+    if (!::CreateDirectoryW(folder.c_str(), nullptr))
+        return isFolder(folder);
+    if (created)
+        created->push_back(folder);
+    return true;
+}
+
 std::wstring folderOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);

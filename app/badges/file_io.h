@@ -9,6 +9,11 @@
 namespace yunti {
 
 bool pathExists(const std::wstring& path);
+bool isFolder(const std::wstring& path);
+
+// Creates `folder` and any missing folder above it; each one made is added to `created`,
+// when given (outermost first). True when the folder stands.
+bool makeFolders(const std::wstring& folder, std::vector<std::wstring>* created = nullptr);
 
 // The folder part of a path ("." when it has none).
 std::wstring folderOf(const std::wstring& path);

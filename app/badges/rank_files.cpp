@@ -84,26 +84,6 @@ RankOperationOutcome backupFailure(const std::string& file, const std::string& r
         switchFailure("无法备份原文件 " + file + "：" + reason + "，文件未作改动"));
 }
 
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates `folder` and any missing folder above it; each one made is added to `created`
-// (outermost first). True when the folder stands.
-bool makeFolderNoting(const std::wstring& folder, std::vector<std::wstring>& created) {
-    if (folder.empty() || isFolder(folder))
-        return !folder.empty();
-    const size_t slash = folder.find_last_of(L'\\');
-    if (slash != std::wstring::npos && slash > 0 && folder[slash - 1] != L':' &&
-        folder[slash - 1] != L'\\' && !makeFolderNoting(folder.substr(0, slash), created))
-        return false;
-    if (!::CreateDirectoryW(folder.c_str(), nullptr))
-        return isFolder(folder);
-    created.push_back(folder);
-    return true;
-}
-
 void removeFolders(const std::vector<std::wstring>& created) {
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         ::RemoveDirectoryW(it->c_str());
@@ -256,9 +236,11 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
                                                  switchFailure(destination + " 文件被占用或只读"));
     }
 
-    // A change of this client cut off earlier is finished or undone before anything else.
-    const RecoveryOutcome recovery =
-        recoverStoreFolder(BackupStore(toWide(clientDir), storeRoot).folder());
+    // One copy of the program at a time works on this client's store, from here to the
+    // last change (store_lock.h); a change cut off earlier is finished or undone first.
+    const StoreLock lock = StoreLock::take(BackupStore(toWide(clientDir), storeRoot).folder(),
+                                           StoreLock::Folder::MakeIfMissing);
+    const RecoveryOutcome recovery = recoverStoreFolder(lock);
     if (!recovery.succeeded())
         return RankOperationOutcome::failure(Kind::SwitchFailed,
                                              switchFailure(describeRecoveryFailure(recovery)));
@@ -334,7 +316,7 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
             store.discardNewBackups();
         return describeSwitchFailure(*failure, store.manifestPath());
     }
-    store.removeStrays(); // also removes a store folder left without entries
+    store.removeStrays(); // a store left without entries goes with the lock
     return RankOperationOutcome::of(Kind::Switched);
 }
 
@@ -447,7 +429,7 @@ std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
     }
     std::vector<std::wstring> created;
     for (const std::wstring& folder : folders) {
-        if (!makeFolderNoting(folder, created)) {
+        if (!makeFolders(folder, &created)) {
             const DWORD error = ::GetLastError();
             removeFolders(created);
             return "无法创建文件夹 " + toUtf8(folder) + "（错误代码 " + std::to_string(error) +
@@ -549,9 +531,11 @@ RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstr
     if (!isClientDir(clientDir))
         return RankOperationOutcome::of(Kind::ClientDirNotValid);
 
-    // A change of this client cut off earlier is finished or undone before anything else.
-    const RecoveryOutcome recovery =
-        recoverStoreFolder(BackupStore(toWide(clientDir), storeRoot).folder());
+    // One copy of the program at a time works on this client's store, from here to the
+    // last change (store_lock.h); a change cut off earlier is finished or undone first.
+    const StoreLock lock = StoreLock::take(BackupStore(toWide(clientDir), storeRoot).folder(),
+                                           StoreLock::Folder::MakeIfMissing);
+    const RecoveryOutcome recovery = recoverStoreFolder(lock);
     if (!recovery.succeeded())
         return RankOperationOutcome::failure(Kind::RestoreFailed,
                                              restoreFailure(describeRecoveryFailure(recovery)));

@@ -176,20 +176,6 @@ std::string describeAt(const char* what, size_t offset) {
     return std::string(what) + " at offset " + std::to_string(offset);
 }
 
-// Creates `path` and every folder above it; platform errors are left to the caller's
-// check of the outcome.
-void makeFolders(const std::wstring& path) {
-    for (size_t at = path.find(L'\\'); at != std::wstring::npos; at = path.find(L'\\', at + 1))
-        if (at > 0 && path[at - 1] != L':' && path[at - 1] != L'\\')
-            ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    ::CreateDirectoryW(path.c_str(), nullptr);
-}
-
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool isDeviceName(std::string part) {
     // Windows resolves a device name with any extension (and trailing blanks) to the device.
     part = part.substr(0, part.find('.'));
@@ -405,16 +391,14 @@ std::string RarArchive::extractTo(const std::wstring& folder, bool overwrite) co
         base.pop_back();
     std::replace(base.begin(), base.end(), L'/', L'\\');
     if (!base.empty()) {
-        makeFolders(base);
-        if (!isFolder(base))
+        if (!makeFolders(base))
             return "cannot create folder " + skinui::toUtf8(base);
     }
     for (const RarEntry& entry : entries_) {
         std::wstring target = base + L"\\" + skinui::toWide(entry.name);
         std::replace(target.begin(), target.end(), L'/', L'\\');
         const std::wstring folderOfTarget = entry.isDirectory ? target : folderOf(target);
-        makeFolders(folderOfTarget);
-        if (!isFolder(folderOfTarget))
+        if (!makeFolders(folderOfTarget))
             return "cannot create folder " + skinui::toUtf8(folderOfTarget);
         if (entry.isDirectory)
             continue;

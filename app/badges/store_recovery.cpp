@@ -10,8 +10,12 @@
 
 namespace yunti {
 
-RecoveryOutcome recoverStoreFolder(const std::wstring& folder, const ReplacementStepHook& hook) {
-    if (folder.empty() || !pathExists(folder))
+RecoveryOutcome recoverStoreFolder(const StoreLock& lock, const ReplacementStepHook& hook) {
+    using State = StoreLock::State;
+    if (lock.state() == State::Busy)
+        return {RecoveryOutcome::Kind::Busy, {}};
+    const std::wstring& folder = lock.folder();
+    if (lock.state() == State::NoFolder || folder.empty() || !pathExists(folder))
         return {};
     BackupStore store = BackupStore::atFolder(folder);
     RecoveryOutcome outcome = recoverInterruptedReplacement(store.journalPath(), hook);
@@ -39,7 +43,7 @@ void recoverAllStores(const std::wstring& root) {
     } while (::FindNextFileW(search.get(), &found));
     search.reset();
     for (const std::wstring& folder : folders)
-        recoverStoreFolder(folder);
+        recoverStoreFolder(StoreLock::take(folder));
 }
 
 std::string describeRecoveryFailure(const RecoveryOutcome& outcome) {

@@ -6,17 +6,22 @@
 
 #include "app/badges/backup_store.h"
 #include "app/badges/replacement_recovery.h"
+#include "app/badges/store_lock.h"
 
 #include <string>
 
 namespace yunti {
 
-// Recovers the store in `folder` (a store folder under the root: <root>\<key>). A store
-// folder that does not exist has nothing to recover.
-RecoveryOutcome recoverStoreFolder(const std::wstring& folder, const ReplacementStepHook& hook = {});
+// Recovers the store whose lock was taken as `lock` (StoreLock::take of a store folder
+// under the root: <root>\<key>), for as long as the caller holds it. A store folder that
+// does not exist has nothing to recover; a store whose lock another copy of the program
+// holds is left alone (Busy). When the lock file cannot be made at all, nothing of ours can
+// be written there either, and the recovery runs without it.
+RecoveryOutcome recoverStoreFolder(const StoreLock& lock, const ReplacementStepHook& hook = {});
 
-// The same for every store under `root`; run at start-up. A store that cannot be put right
-// stays as it is and is reported when the player next works on that client.
+// The same for every store under `root`, each under its lock; run at start-up. A store
+// that cannot be put right, or that another copy of the program is working on, stays as it
+// is and is reported when the player next works on that client.
 void recoverAllStores(const std::wstring& root = BackupStore::defaultRoot());
 
 // What an unsuccessful recovery means to the player (UTF-8), without the operation's prefix.
