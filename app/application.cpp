@@ -1,30 +1,8 @@
 #include "app/application.h"
 
 #include "app/badges/store_recovery.h"
-#include "app/startup/font_warm_up.h"
-#include "app/windows/child_painting.h"
-#include "skinui/library/fonts.h"
-#include "skinui/text_conversion.h"
-
-#include <vector>
 
 namespace yunti {
-
-namespace {
-
-// The faces the main window's first paint draws with: the controls' texts, and the
-// caption title, which the skin draws through GDI+ in the library's default face.
-std::vector<LOGFONTW> firstPaintFonts() {
-    LOGFONTW skinFace{};
-    skinFace.lfHeight = -12;
-    skinFace.lfWeight = FW_NORMAL;
-    skinFace.lfCharSet = DEFAULT_CHARSET;
-    ::lstrcpynW(skinFace.lfFaceName, skinui::toWide(skinui::DefaultFontFace).c_str(),
-                LF_FACESIZE);
-    return {uiLogFont(12, FW_NORMAL), skinFace};
-}
-
-} // namespace
 
 Application::Application() : Application(Settings{}) {}
 
@@ -41,8 +19,6 @@ Application::~Application() {
 }
 
 int Application::run() {
-    // Meanwhile the faces of the first paint load on another core (font_warm_up.h).
-    const FontWarmUp fontWarmUp(firstPaintFonts());
     startLibrary();
     startVersionFetch();
     if (!loadMainWindow())

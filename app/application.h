@@ -3,11 +3,9 @@
 //
 //   construction  the main window's SkinWindow, the skin library's objects, the target
 //                 picker's SkinWindow, the present picker's (this order, by member order)
-//   run()         the faces of the first paint loaded on a worker thread (FontWarmUp)
-//                 while the rest goes on: the library's start-up, the version fetch
-//                 started on its worker thread, the main window's load (its created event
-//                 waits for the version and runs the start-up handler), the message loop
-//                 until the main window is gone
+//   run()         the library's start-up, the version fetch started on its worker thread,
+//                 the main window's load (its created event waits for the version and runs
+//                 the start-up handler), the message loop until the main window is gone
 //   exit routine  the version texts, then the main window's SkinWindow, the library's
 //                 objects, the target picker's and the present picker's SkinWindows
 //

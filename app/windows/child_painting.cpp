@@ -72,7 +72,7 @@ void drawItemText(HDC dc, const DRAWITEMSTRUCT& item, RECT box, UINT format, COL
 
 } // namespace
 
-LOGFONTW uiLogFont(int pixelHeight, int weight) {
+skinui::UniqueGdiObject createUiFont(int pixelHeight, int weight) {
     LOGFONTW font{};
     font.lfHeight = -pixelHeight;
     font.lfWeight = weight;
@@ -82,11 +82,6 @@ LOGFONTW uiLogFont(int pixelHeight, int weight) {
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     ::lstrcpynW(font.lfFaceName, kUiFontFace, LF_FACESIZE);
-    return font;
-}
-
-skinui::UniqueGdiObject createUiFont(int pixelHeight, int weight) {
-    const LOGFONTW font = uiLogFont(pixelHeight, weight);
     return skinui::UniqueGdiObject(::CreateFontIndirectW(&font));
 }
 

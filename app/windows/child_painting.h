@@ -19,9 +19,7 @@ namespace yunti {
 inline constexpr const wchar_t* kUiFontFace = L"微软雅黑";
 
 // A GDI font of `pixelHeight` pixels (character height, lfHeight = -pixelHeight) and
-// `weight` (400 regular, 700 bold) in the UI face, GB2312 character set; uiLogFont is its
-// description.
-LOGFONTW uiLogFont(int pixelHeight, int weight);
+// `weight` (400 regular, 700 bold) in the UI face, GB2312 character set.
 skinui::UniqueGdiObject createUiFont(int pixelHeight, int weight);
 
 // Copies what the skinned parent of `child` shows under it into dc at (0, 0), width x
