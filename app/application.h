@@ -13,6 +13,7 @@
 // the process ends (the notice ends the program at once with exit code 0).
 
 #include "app/startup/app_startup.h"
+#include "app/startup/pending_http_get.h"
 #include "app/windows/folder_browser.h"
 #include "app/windows/main_window.h"
 #include "app/startup/update_check.h"

@@ -2,6 +2,7 @@
 // comparison of the version text, and the update notice through a fake system shell.
 
 #include "app/startup/http_client.h"
+#include "app/startup/pending_http_get.h"
 #include "app/startup/update_check.h"
 #include "support/local_http_server.h"
 

@@ -1,12 +1,11 @@
 #pragma once
-// One HTTP GET, the whole body as bytes. Used once at start for the version text.
+// One HTTP GET, the whole body as bytes, and its bounds. Used once at start for the version
+// text; PendingHttpGet (pending_http_get.h) starts the same GET ahead of the answer.
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,27 +32,5 @@ struct HttpLimits {
 // thread, and when the deadline passes the caller gets an empty result while the worker
 // is told to stop and left to end on its own.
 std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits = {});
-
-// The same GET, started now on its worker thread and answered later: the caller does other
-// work meanwhile and takes the body when it needs it. `totalMs` counts from the start, so
-// the time the caller spent elsewhere is part of it.
-class PendingHttpGet final {
-  public:
-    explicit PendingHttpGet(const std::string& url, const HttpLimits& limits = {});
-    // Without a take(), tells the worker to stop and leaves it to end on its own.
-    ~PendingHttpGet();
-    PendingHttpGet(const PendingHttpGet&) = delete;
-    PendingHttpGet& operator=(const PendingHttpGet&) = delete;
-
-    // Waits for the answer until the deadline and returns the body, as httpGet does; only
-    // the first call waits, later ones return an empty body.
-    std::vector<std::uint8_t> take();
-
-  private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_; // with the worker; null when no worker could start
-    std::chrono::steady_clock::time_point deadline_;
-    bool taken_ = false;
-};
 
 } // namespace yunti
