@@ -1,6 +1,8 @@
 // Checks that the machine the tests run on is what the other tests assume: a display, the
 // Chinese UI faces, and GDI+.
 
+#include "skinui/unique_handle.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <gdiplus.h>
@@ -57,9 +59,8 @@ TEST(Harness, TheControlsFaceIsSmoothedAtItsSmallSizes) {
         {14, FW_BOLD, L"？"},
     };
     constexpr int kWidth = 240, kHeight = 24;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
+    const skinui::UniqueDc dc(CreateCompatibleDC(nullptr));
+    ASSERT_TRUE(dc);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = kWidth;
@@ -67,21 +68,23 @@ TEST(Harness, TheControlsFaceIsSmoothedAtItsSmallSizes) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const skinui::UniqueGdiObject bitmap(
+        CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_TRUE(bitmap && bits);
+    const HGDIOBJ oldBitmap = SelectObject(dc.get(), bitmap.get());
     const auto* pixels = static_cast<const DWORD*>(bits);
     for (const Case& c : cases) {
-        HFONT font = CreateFontW(-c.pixels, 0, 0, 0, c.weight, 0, 0, 0, GB2312_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, L"微软雅黑");
-        ASSERT_NE(font, nullptr);
-        HGDIOBJ oldFont = SelectObject(dc, font);
+        const skinui::UniqueGdiObject font(
+            CreateFontW(-c.pixels, 0, 0, 0, c.weight, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        L"微软雅黑"));
+        ASSERT_TRUE(font);
+        const HGDIOBJ oldFont = SelectObject(dc.get(), font.get());
         RECT all{0, 0, kWidth, kHeight};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, RGB(0, 0, 0));
-        DrawTextW(dc, c.text, -1, &all, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(dc.get(), TRANSPARENT);
+        SetTextColor(dc.get(), RGB(0, 0, 0));
+        DrawTextW(dc.get(), c.text, -1, &all, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         GdiFlush();
         int ink = 0, grey = 0;
         for (int i = 0; i < kWidth * kHeight; ++i) {
@@ -89,17 +92,14 @@ TEST(Harness, TheControlsFaceIsSmoothedAtItsSmallSizes) {
             ink += green < 0xF0;
             grey += green >= 0x30 && green < 0xD0;
         }
-        SelectObject(dc, oldFont);
-        DeleteObject(font);
+        SelectObject(dc.get(), oldFont);
         SCOPED_TRACE(testing::Message() << c.pixels << " px, weight " << c.weight);
         // A character of these sizes leaves a few dozen touched pixels; a smoothed one draws
         // a good part of them in grey.
         EXPECT_GT(ink, 20 * static_cast<int>(wcslen(c.text)));
         EXPECT_GT(grey, ink / 5);
     }
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    SelectObject(dc.get(), oldBitmap);
 }
 
 TEST(Harness, GdiplusFindsTheReplacedFaces) {

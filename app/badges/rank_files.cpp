@@ -561,13 +561,11 @@ RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstr
     case ArchiverRun::Status::NotRegistered:
         // No archiver: our own reader extracts the dropped archive.
     {
-        // Journaled in the client's store like a switch; the folder goes again when the
-        // store holds nothing else.
+        // Journaled in the client's store like a switch; the folder goes with the lock when
+        // the store holds nothing else.
         const std::wstring journal = store.makeFolder() ? store.journalPath() : std::wstring();
         const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
                                                  toWide(destination), journal, stepHook);
-        if (!store.folder().empty() && !pathExists(journal))
-            ::RemoveDirectoryW(store.folder().c_str());
         if (failed)
             return RankOperationOutcome::failure(Kind::RestoreFailed, restoreFailure(*failed));
         break;

@@ -37,8 +37,9 @@ class StoreLock final {
     // folders above it) is made first.
     static StoreLock take(const std::wstring& storeFolder, Folder folder = Folder::MustExist);
 
-    StoreLock(StoreLock&&) noexcept = default;
-    StoreLock& operator=(StoreLock&&) = delete;
+    // Neither copied nor moved: take() hands its lock over by guaranteed copy elision.
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
     // Releases the lock, then removes the store folder if it is empty.
     ~StoreLock();
 

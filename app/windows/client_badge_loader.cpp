@@ -1,10 +1,6 @@
 #include "app/windows/client_badge_loader.h"
 
-#include <cstring>
-
 namespace yunti {
-
-namespace gdip = Gdiplus::DllExports;
 
 ClientBadgeLoader::ClientBadgeLoader(ClientBadges badges, HWND window, int rankCount, int size)
     : rankCount_(rankCount) {
@@ -65,32 +61,9 @@ std::vector<std::pair<int, std::optional<Picture>>> ClientBadgeLoader::takeDecod
 }
 
 Picture pictureOf(const RgbaImage& image) {
-    if (image.width < 1 || image.height < 1 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4)
-        return nullptr;
     auto picture = std::make_shared<skinui::SkinImage>();
-    if (!picture->createFromScan0(image.width, image.height) || !picture->handle())
+    if (!picture->createFromRgba(image.width, image.height, image.pixels))
         return nullptr;
-    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(picture->handle());
-    const Gdiplus::GpRect area(0, 0, image.width, image.height);
-    Gdiplus::BitmapData data{};
-    if (gdip::GdipBitmapLockBits(bitmap, &area, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
-                                 &data) != Gdiplus::Ok ||
-        !data.Scan0)
-        return nullptr;
-    // GDI+ keeps 32-bit ARGB as blue, green, red, alpha in memory.
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* from = image.pixels.data() + std::size_t{4} * image.width * y;
-        auto* to =
-            static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(data.Stride) * y;
-        for (int x = 0; x < image.width; ++x, from += 4, to += 4) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-            to[3] = from[3];
-        }
-    }
-    gdip::GdipBitmapUnlockBits(bitmap, &data);
     return picture;
 }
 

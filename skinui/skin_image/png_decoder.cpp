@@ -1,8 +1,8 @@
 #include "skinui/skin_image/png_decoder.h"
 
 #include <climits>
-#include <memory>
 #include <cstring>
+#include <memory>
 
 // stb_image's implementation, private to this file (STB_IMAGE_STATIC): the program holds
 // another, built for TGA files only, and the two must not meet at link time.
@@ -40,20 +40,8 @@ std::optional<PngPixels> decodePng(std::span<const std::uint8_t> bytes) {
     if (!rgba || width <= 0 || height <= 0)
         return std::nullopt;
 
-    PngPixels pixels;
-    pixels.width = width;
-    pixels.height = height;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    pixels.bgra.resize(count * 4);
-    const stbi_uc* from = rgba.get();
-    std::uint8_t* to = pixels.bgra.data();
-    for (std::size_t i = 0; i < count; ++i, from += 4, to += 4) {
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
-        to[3] = from[3];
-    }
-    return pixels;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    return PngPixels{width, height, std::vector<std::uint8_t>(rgba.get(), rgba.get() + size)};
 }
 
 } // namespace skinui

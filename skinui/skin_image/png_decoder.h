@@ -11,12 +11,12 @@
 
 namespace skinui {
 
-// Pixels of a decoded PNG: rows top to bottom, 4 bytes per pixel in GDI+'s 32-bit ARGB
-// order (blue, green, red, alpha in memory), not premultiplied.
+// Pixels of a decoded PNG: rows from the top, four bytes a pixel (red, green, blue and a
+// straight alpha), as SkinImage::createFromRgba takes them.
 struct PngPixels {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> bgra;
+    std::vector<std::uint8_t> rgba;
 };
 
 // Largest width or height decodePng accepts; larger pictures are refused before their

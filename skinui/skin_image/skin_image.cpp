@@ -68,26 +68,7 @@ Gdiplus::GpImage* SkinImage::loadFromPng(std::span<const std::uint8_t> bytes) {
     const std::optional<PngPixels> png = decodePng(bytes);
     if (!png)
         return loadFromBytes(bytes);
-    if (!createFromScan0(png->width, png->height)) {
-        dispose();
-        return nullptr;
-    }
-    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image_.get());
-    const Gdiplus::GpRect whole(0, 0, png->width, png->height);
-    Gdiplus::BitmapData locked{};
-    if (gdip::GdipBitmapLockBits(bitmap, &whole, Gdiplus::ImageLockModeWrite,
-                                 PixelFormat32bppARGB, &locked) != Gdiplus::Ok ||
-        !locked.Scan0) {
-        dispose();
-        return nullptr;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(png->width) * 4;
-    for (int y = 0; y < png->height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(locked.Scan0) +
-                        static_cast<std::ptrdiff_t>(y) * locked.Stride,
-                    png->bgra.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-    gdip::GdipBitmapUnlockBits(bitmap, &locked);
-    return image_.get();
+    return createFromRgba(png->width, png->height, png->rgba) ? image_.get() : nullptr;
 }
 
 Gdiplus::GpImage* SkinImage::loadFromFile(std::string_view path) {
@@ -109,6 +90,40 @@ bool SkinImage::createFromScan0(int width, int height, int stride, void* pixels,
         width, height, stride, format, static_cast<BYTE*>(pixels), &bitmap);
     image_.reset(asImage(bitmap));
     return status == Gdiplus::Ok && bitmap;
+}
+
+bool SkinImage::createFromRgba(int width, int height, std::span<const std::uint8_t> rgba) {
+    dispose();
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    if (!createFromScan0(width, height) || !image_) {
+        dispose();
+        return false;
+    }
+    auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image_.get());
+    const Gdiplus::GpRect whole(0, 0, width, height);
+    Gdiplus::BitmapData locked{};
+    if (gdip::GdipBitmapLockBits(bitmap, &whole, Gdiplus::ImageLockModeWrite,
+                                 PixelFormat32bppARGB, &locked) != Gdiplus::Ok ||
+        !locked.Scan0) {
+        dispose();
+        return false;
+    }
+    // GDI+ keeps 32-bit ARGB as blue, green, red, alpha in memory.
+    const std::uint8_t* from = rgba.data();
+    for (int y = 0; y < height; ++y) {
+        auto* to = static_cast<std::uint8_t*>(locked.Scan0) +
+                   static_cast<std::ptrdiff_t>(locked.Stride) * y;
+        for (int x = 0; x < width; ++x, from += 4, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    }
+    gdip::GdipBitmapUnlockBits(bitmap, &locked);
+    return true;
 }
 
 Gdiplus::GpImage* SkinImage::createFromHBitmap(HBITMAP bitmap) {

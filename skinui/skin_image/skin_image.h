@@ -52,6 +52,11 @@ class SkinImage final {
     bool createFromScan0(int width, int height, int stride = 0, void* pixels = nullptr,
                          Gdiplus::PixelFormat format = PixelFormat32bppARGB);
 
+    // A 32-bit ARGB bitmap whose pixels GDI+ holds, filled from `rgba`: rows from the top,
+    // four bytes a pixel (red, green, blue, straight alpha). False, and the object empty,
+    // when `rgba` does not hold width x height pixels or GDI+ fails.
+    bool createFromRgba(int width, int height, std::span<const std::uint8_t> rgba);
+
     // Converts an icon. An icon whose 32-bit colour bitmap has a partly transparent pixel
     // (alpha 1..254) keeps its own alpha channel; any other icon is converted by GDI+,
     // which applies the icon's mask. The icon stays the caller's.

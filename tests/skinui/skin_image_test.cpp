@@ -201,6 +201,28 @@ TEST(SkinImagePng, OwnDecoderGivesTheSamePixelsAsGdiPlus) {
     }
 }
 
+TEST(SkinImageCreate, FromRgbaRowsFromTheTopWithStraightAlpha) {
+    // 2 x 2: red, half-transparent green / blue, transparent white.
+    const Bytes rgba = {0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x80,
+                        0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    SkinImage image;
+    ASSERT_TRUE(image.createFromRgba(2, 2, rgba));
+    EXPECT_EQ(formatOf(image), PixelFormat32bppARGB);
+    EXPECT_EQ(argbPixels(image),
+              (std::vector<Gdiplus::ARGB>{0xFFFF0000, 0x8000FF00, 0xFF0000FF, 0x00FFFFFF}));
+
+    const struct {
+        int width, height;
+        std::size_t bytes;
+    } wrong[] = {{2, 2, 15}, {2, 2, 17}, {3, 2, 16}, {0, 4, 0}, {2, -2, 16}};
+    for (const auto& c : wrong) {
+        image.createFromRgba(1, 1, Bytes(4, 0xFF)); // a picture held before is released
+        EXPECT_FALSE(image.createFromRgba(c.width, c.height, Bytes(c.bytes, 0x7F)))
+            << c.width << " x " << c.height << ", " << c.bytes << " bytes";
+        EXPECT_EQ(image.handle(), nullptr);
+    }
+}
+
 TEST(SkinImagePng, WhatTheOwnDecoderDoesNotReadGoesToGdiPlus) {
     SkinImage image;
     ASSERT_NE(image.loadFromPng(threeFrameGif()), nullptr) << "a GIF is decoded by GDI+";
