@@ -58,6 +58,8 @@ class FakeShell final : public SystemShell {
         calls.push_back(box(text, flags, caption));
         if (const HWND main = ::FindWindowW(L"YuntiMainWindow", nullptr); main && ::IsWindowVisible(main))
             mainWindowShownDuringNotice = true;
+        if (beforeAnswer)
+            beforeAnswer();
         return next_ < answers.size() ? answers[next_++] : IDNO;
     }
     void openUrl(const std::string& url) override { calls.push_back("open " + url); }
@@ -75,6 +77,7 @@ class FakeShell final : public SystemShell {
     std::vector<int> answers;
     std::vector<std::string> calls;
     std::function<void()> onExit;
+    std::function<void()> beforeAnswer; // while a box is "open"
     bool mainWindowShownDuringNotice = false;
 
   private:
@@ -996,10 +999,9 @@ TEST(Startup, ExactlyOneGoesOnWithTheSkinnedCaptionedMainWindow) {
     EXPECT_EQ(run.text(MainWindow::ClientDirEdit), "");
 }
 
-// Any other answer of the server, or none, sends the user to the download page and ends
-// the program before the main window is shown, skinned or the archive dropped.
+// Any other answer of the server sends the user to the download page and ends the program
+// before the main window is shown, skinned or the archive dropped.
 TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
-    using Behaviour = LocalHttpServer::Behaviour;
     const std::vector<std::string> yes = {FakeShell::box(kFirst, kQuestion), "open " + kPage,
                                           "exit 0"};
     const std::vector<std::string> noYes = {FakeShell::box(kFirst, kQuestion),
@@ -1010,7 +1012,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         FakeShell::box(kFinal, kInformation), "open " + kPage, "exit 0"};
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
+        std::function<std::unique_ptr<LocalHttpServer>()> server;
         std::vector<int> answers;
         std::vector<std::string> expected;
     } cases[] = {
@@ -1021,23 +1023,16 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         {"two", [] { return std::make_unique<LocalHttpServer>(200, "2"); }, {IDNO, IDNO, IDOK},
          noNo},
         {"empty body", [] { return std::make_unique<LocalHttpServer>(200, ""); }, {IDYES}, yes},
-        {"not found", [] { return std::make_unique<LocalHttpServer>(404, "1"); }, {IDNO, IDNO},
-         noNo},
-        {"never answers", [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
-         {IDNO, IDYES}, noYes},
-        {"no server", nullptr, {IDYES}, yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DropPathSaved drop;
-        const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
+        const std::unique_ptr<LocalHttpServer> server = c.server();
         FakeShell shell;
         shell.answers = c.answers;
         Application::Settings settings;
         settings.shell = &shell;
-        settings.versionUrl = server ? server->url()
-                                     : "http://127.0.0.1:" +
-                                           std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.versionUrl = server->url();
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
         {
@@ -1050,9 +1045,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
             EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
             EXPECT_FALSE(shell.mainWindowShownDuringNotice);
             EXPECT_FALSE(app.mainWindow()->isLoaded());
-            if (server) {
-                EXPECT_EQ(server->requests().size(), 1u);
-            }
+            EXPECT_EQ(server->requests().size(), 1u);
             // After the exit routine nothing loads again.
             EXPECT_FALSE(app.loadMainWindow());
             EXPECT_EQ(shell.calls, c.expected);
@@ -1061,6 +1054,90 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         dropPendingQuit();
         EXPECT_FALSE(exists(DropPathSaved::path())) << "the archive was dropped after all";
     }
+}
+
+// A version GET that fails is no newer version: the notice says what went wrong, and 取消
+// ends the program (the exit routine first, exit code 1) with no download page, before the
+// main window is shown, skinned or the archive dropped.
+TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
+    using Behaviour = LocalHttpServer::Behaviour;
+    const UINT retryCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
+        std::string notice;
+    } cases[] = {
+        {"refused", nullptr, "无法连接版本服务器，请检查网络后重试。"},
+        {"never answers", [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
+         "版本服务器没有响应，请检查网络后重试。"},
+        {"not found", [] { return std::make_unique<LocalHttpServer>(404, "1"); },
+         "版本服务器出错（HTTP 404），请稍后重试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropPathSaved drop;
+        const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
+        FakeShell shell;
+        shell.answers = {IDCANCEL};
+        Application::Settings settings;
+        settings.shell = &shell;
+        settings.versionUrl = server ? server->url()
+                                     : "http://127.0.0.1:" +
+                                           std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.downloadPage = kPage;
+        settings.limits = quickLimits();
+        {
+            Application app(std::move(settings));
+            bool exitRoutineBeforeExit = false;
+            shell.onExit = [&] { exitRoutineBeforeExit = app.exitRoutineRan(); };
+            app.startLibrary();
+            app.startVersionFetch();
+            EXPECT_FALSE(app.loadMainWindow());
+            EXPECT_EQ(shell.calls,
+                      (std::vector<std::string>{FakeShell::box(c.notice, retryCancel), "exit 1"}));
+            EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
+            EXPECT_FALSE(shell.mainWindowShownDuringNotice);
+            EXPECT_FALSE(app.mainWindow()->isLoaded());
+            EXPECT_EQ(app.versionTexts().remote, "");
+        }
+        renewLibraryObjects();
+        dropPendingQuit();
+        EXPECT_FALSE(exists(DropPathSaved::path())) << "the archive was dropped after all";
+    }
+}
+
+// 重试 makes a new request; a server that answers "1" by then lets the program go on as at
+// any start.
+TEST(Startup, RetryAfterAFailedFetchAsksAgainAndGoesOn) {
+    const unsigned short port = LocalHttpServer::closedPort();
+    std::unique_ptr<LocalHttpServer> server;
+    FakeShell shell;
+    shell.answers = {IDRETRY};
+    shell.beforeAnswer = [&] {
+        server = std::make_unique<LocalHttpServer>(LocalHttpServer::FixedPort{port}, 200, "1");
+    };
+    Application::Settings settings;
+    settings.shell = &shell;
+    settings.versionUrl = "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt";
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    {
+        Application app(std::move(settings));
+        app.startLibrary();
+        app.startVersionFetch();
+        ASSERT_TRUE(app.loadMainWindow());
+        EXPECT_EQ(shell.calls, (std::vector<std::string>{FakeShell::box(
+                                   "无法连接版本服务器，请检查网络后重试。",
+                                   MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL)}));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(server->requests().size(), 1u);
+        EXPECT_EQ(app.versionTexts().remote, "1");
+        const HWND main = app.mainWindow()->hwnd();
+        EXPECT_TRUE(::IsWindowVisible(main));
+        EXPECT_NE(skinui::findWindowIndex(main), 0) << "the main window is not skinned";
+    }
+    renewLibraryObjects();
+    dropPendingQuit();
 }
 
 // The program starts the version GET before it makes the main window: the created event
