@@ -410,7 +410,7 @@ TEST(Pickers, AtMostOneIsOpenAndASecondClickOnItsBadgeClosesIt) {
     // Opening and closing without a pick changes neither rank nor badge.
     EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
     EXPECT_EQ(run.text(MainWindow::TargetRankEdit), "");
-    EXPECT_EQ(main.presentBadge().picture(), main.pictures().presentPlaceholder());
+    EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(1));
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
 }
 
@@ -563,7 +563,8 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(8)->hwnd(), PaintedClient::colourOf(8)));
     EXPECT_EQ(picker.badgeBox(9)->picture(), main.pictures().badge(9)) << "a failing source";
     EXPECT_TRUE(showsOnly(picker.badgeBox(10)->hwnd(), PaintedClient::colourOf(10)));
-    std::vector<std::wstring> expected;
+    // Rank 1 first for the present-rank badge, when the folder was set; then the grid's.
+    std::vector<std::wstring> expected = {L"rez\\UI\\class\\class_1.tga"};
     for (int rank = 1; rank <= kRankCount; ++rank)
         expected.push_back(L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga");
     const std::lock_guard lock(mutex);

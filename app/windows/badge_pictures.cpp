@@ -16,7 +16,7 @@ Picture decode(int resourceId) {
 } // namespace
 
 BadgePictures::BadgePictures()
-    : presentPlaceholder_(decode(IDR_RANK_PRESENT)), targetPlaceholder_(decode(IDR_RANK_TARGET)) {}
+    : targetPlaceholder_(decode(IDR_RANK_TARGET)) {}
 
 Picture BadgePictures::badge(int rank) const {
     if (rank < 1 || rank > kRankCount)
