@@ -222,9 +222,9 @@ HttpResult fetch(const std::wstring& url, const HttpLimits& limits,
 
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!winHttp().queryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                                WINHTTP_NO_HEADER_INDEX))
+    if (!winHttp().queryHeaders(
+            request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return failed(HttpError::Broken);
     if (status != HTTP_STATUS_OK)
         return failed(HttpError::Status, status);

@@ -180,7 +180,8 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
 void MainWindow::showStartingPresentBadge() {
     Picture picture = pictures_.badge(kStartingRank);
     if (const std::optional<ClientBadges> client = badgesForPicker())
-        if (const std::optional<RgbaImage> own = client->badge(kStartingRank, RankPicker::kBadgeSize))
+        if (const std::optional<RgbaImage> own =
+                client->badge(kStartingRank, RankPicker::kBadgeSize))
             if (Picture decoded = pictureOf(*own))
                 picture = std::move(decoded);
     presentBadge_.setPicture(std::move(picture));

@@ -90,7 +90,7 @@ void RankPicker::skinAndPlace(HWND mainWindow) {
 
 POINT RankPicker::placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea) {
     const LONG width = picker.right - picker.left;
-    const LONG rightSide = mainWindow.right - kOverlap;        // the picker's left edge
+    const LONG rightSide = mainWindow.right - kOverlap;       // the picker's left edge
     const LONG leftSide = mainWindow.left + kOverlap - width; // on either side
     auto fits = [&](LONG left) { return left >= workArea.left && left + width <= workArea.right; };
     LONG left = rightSide;

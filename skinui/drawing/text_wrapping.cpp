@@ -27,18 +27,18 @@ bool isWide(wchar_t c) {
 // Punctuation that closes what comes before it: never the first character of a line.
 bool closes(wchar_t c) {
     constexpr std::wstring_view closing = L",.;:!?)]}%"
-                                          L"\x3001\x3002"         // 、。
+                                          L"\x3001\x3002"                         // 、。
                                           L"\xFF0C\xFF0E\xFF1A\xFF1B\xFF01\xFF1F" // ，．：；！？
-                                          L"\xFF09\xFF3D\xFF5D\xFF05"  // ）］｝％
+                                          L"\xFF09\xFF3D\xFF5D\xFF05"             // ）］｝％
                                           L"\x300B\x300D\x300F\x3011\x3015\x3009" // 》」』】〕〉
-                                          L"\x201D\x2019\x2026\x00B7"; // ”’…·
+                                          L"\x201D\x2019\x2026\x00B7";            // ”’…·
     return closing.find(c) != std::wstring_view::npos;
 }
 
 // Punctuation that opens what comes after it: never the last character of a line.
 bool opens(wchar_t c) {
     constexpr std::wstring_view opening = L"([{"
-                                          L"\xFF08\xFF3B\xFF5B"                  // （［｛
+                                          L"\xFF08\xFF3B\xFF5B"                   // （［｛
                                           L"\x300A\x300C\x300E\x3010\x3014\x3008" // 《「『【〔〈
                                           L"\x201C\x2018";                        // “‘
     return opening.find(c) != std::wstring_view::npos;
@@ -51,8 +51,7 @@ bool mayBreakBefore(std::wstring_view line, size_t i) {
     if (isLowSurrogate(after) || after == L' ' || after == L'\\' || after == L'/' ||
         closes(after) || opens(before))
         return false;
-    return before == L' ' || before == L'\\' || before == L'/' || isWide(before) ||
-           isWide(after);
+    return before == L' ' || before == L'\\' || before == L'/' || isWide(before) || isWide(after);
 }
 
 // Whether a line ending before line[i] ends at a word's or a folder's end.
@@ -62,9 +61,8 @@ bool endsAWord(std::wstring_view line, size_t i) {
 }
 
 size_t nextCharacter(std::wstring_view line, size_t i) {
-    return i + (isHighSurrogate(line[i]) && i + 1 < line.size() && isLowSurrogate(line[i + 1])
-                    ? 2
-                    : 1);
+    return i +
+           (isHighSurrogate(line[i]) && i + 1 < line.size() && isLowSurrogate(line[i + 1]) ? 2 : 1);
 }
 
 std::wstring_view withoutTrailingBlanks(std::wstring_view line) {
@@ -105,13 +103,11 @@ void wrapParagraph(std::wstring_view paragraph, double maxWidth, const LineWidth
                 breaks.push_back(i);
         size_t end = lastFitting(paragraph, breaks, maxWidth, widthOf);
         if (end != 0 && !endsAWord(paragraph, end)) {
-            auto wordEnd = std::find_if(std::make_reverse_iterator(std::upper_bound(
-                                            breaks.begin(), breaks.end(), end)),
-                                        breaks.rend(),
-                                        [&](size_t i) { return endsAWord(paragraph, i); });
+            auto wordEnd = std::find_if(
+                std::make_reverse_iterator(std::upper_bound(breaks.begin(), breaks.end(), end)),
+                breaks.rend(), [&](size_t i) { return endsAWord(paragraph, i); });
             if (wordEnd != breaks.rend() &&
-                widthOf(withoutTrailingBlanks(paragraph.substr(0, *wordEnd))) >=
-                    maxWidth * 2 / 3)
+                widthOf(withoutTrailingBlanks(paragraph.substr(0, *wordEnd))) >= maxWidth * 2 / 3)
                 end = *wordEnd;
         }
         if (end == 0) {

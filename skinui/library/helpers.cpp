@@ -18,8 +18,8 @@ std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::string_vi
                                    Gdiplus::GpFont* font, Gdiplus::GpStringFormat* format,
                                    const RectF& layout) {
     // Measured up to the first NUL, as the text would be drawn.
-    return measureString(graphics, std::wstring_view(toWide(text.substr(0, text.find('\0')))),
-                         font, format, layout);
+    return measureString(graphics, std::wstring_view(toWide(text.substr(0, text.find('\0')))), font,
+                         format, layout);
 }
 
 std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::wstring_view text,

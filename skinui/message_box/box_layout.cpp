@@ -96,8 +96,10 @@ POINT boxPlace(const MonitorAreas& areas, int width, int height) {
     // Centred the way the box always was on the screen: the division in double precision,
     // truncated toward zero.
     const RECT& monitor = areas.monitor;
-    const LONG left = monitor.left + static_cast<LONG>((double(monitor.right - monitor.left) - width) / 2);
-    const LONG top = monitor.top + static_cast<LONG>((double(monitor.bottom - monitor.top) - height) / 2);
+    const LONG left =
+        monitor.left + static_cast<LONG>((double(monitor.right - monitor.left) - width) / 2);
+    const LONG top =
+        monitor.top + static_cast<LONG>((double(monitor.bottom - monitor.top) - height) / 2);
     return placedInside(RECT{left, top, left + width, top + height}, areas.work);
 }
 

@@ -5,8 +5,8 @@
 // property; the painter and the re-layout installed; attached as a layered, fixed-size
 // skinned window with a title and a close button; the click and key handlers installed; the
 // text measured and the box grown to fit it (up to half the work area's width, the text
-// wrapped beyond that); the owner's look taken over; the buttons and the label created; onCreated; the beep; the
-// focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
+// wrapped beyond that); the owner's look taken over; the buttons and the label created; onCreated;
+// the beep; the focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
 
 #include "skinui/message_box/skin_message_box.h"
 
@@ -77,21 +77,20 @@ LaidOutText layOutText(HWND box, std::string_view text, int iconKind, const RECT
         return laidOut;
     Gdiplus::GpGraphics* graphics = record->frame.graphics();
     Gdiplus::GpFont* font = Library::instance().defaultFont.get();
-    laidOut.geometry =
-        boxGeometry(iconKind, measureString(graphics, text, font, nullptr, RectF{}));
+    laidOut.geometry = boxGeometry(iconKind, measureString(graphics, text, font, nullptr, RectF{}));
     const int widest = maxBoxWidth(workArea);
     if (laidOut.geometry.width <= widest)
         return laidOut;
-    const std::wstring wrapped = wrapText(
-        toWide(text.substr(0, text.find('\0'))), maxTextWidth(iconKind, widest),
-        [&](std::wstring_view line) {
-            const std::optional<RectF> measured =
-                measureString(graphics, line, font, nullptr, RectF{});
-            return measured ? double(measured->width) : 0.0;
-        });
+    const std::wstring wrapped =
+        wrapText(toWide(text.substr(0, text.find('\0'))), maxTextWidth(iconKind, widest),
+                 [&](std::wstring_view line) {
+                     const std::optional<RectF> measured =
+                         measureString(graphics, line, font, nullptr, RectF{});
+                     return measured ? double(measured->width) : 0.0;
+                 });
     laidOut.text = toUtf8(wrapped);
-    laidOut.geometry =
-        boxGeometry(iconKind, measureString(graphics, std::wstring_view(wrapped), font, nullptr, RectF{}));
+    laidOut.geometry = boxGeometry(
+        iconKind, measureString(graphics, std::wstring_view(wrapped), font, nullptr, RectF{}));
     return laidOut;
 }
 

@@ -365,8 +365,7 @@ TEST(TextWrapping, BreaksWhereAReaderExpectsAndFillsEachLine) {
     } cases[] = {
         {"fits", L"短句，不换行", 12, L"短句，不换行"},
         {"at blanks, which go", L"aaa bbb   ccc", 7, L"aaa bbb\nccc"},
-        {"a path after its backslashes", L"C:\\ab\\cd\\ef.tga", 6,
-         L"C:\\ab\\\ncd\\\nef.tga"},
+        {"a path after its backslashes", L"C:\\ab\\cd\\ef.tga", 6, L"C:\\ab\\\ncd\\\nef.tga"},
         {"Chinese between any two characters", L"一二三四五六七八", 6, L"一二三\n四五六\n七八"},
         {"closing punctuation stays with what it closes", L"一二，三四五", 4,
          L"一\n二，\n三四\n五"},

@@ -27,7 +27,8 @@ bool saveScreenshot(HWND window, const std::wstring& name) {
         !picture)
         return false;
     // The PNG encoder's class id.
-    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    const CLSID png = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     const bool saved = Gdiplus::DllExports::GdipSaveImageToFile(
                            picture, (folder + L"\\" + name).c_str(), &png, nullptr) == Gdiplus::Ok;
     Gdiplus::DllExports::GdipDisposeImage(picture);
