@@ -317,6 +317,18 @@ class PaintedClient {
         }
     }
     std::string dir() const { return toUtf8(folder_.path()); }
+    // Switches `present` to `target` with the program's real switch (their other two badge
+    // files written first), so the backup store keeps `present`'s originals; true when it
+    // switched.
+    bool switchRank(int present, int target) const {
+        const std::wstring classFolder = folder_ / L"rez\\UI\\class\\";
+        for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
+            for (int rank : {present, target})
+                writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
+                          std::string("badge bytes"));
+        return yunti::switchRank(dir(), std::to_string(present), std::to_string(target)).kind ==
+               yunti::RankOperationOutcome::Kind::Switched;
+    }
     static std::uint32_t colourOf(int rank) {
         return 0xFF000000u | static_cast<std::uint32_t>(rank * 2) << 16 | 0x80u << 8 |
                static_cast<std::uint32_t>(255 - rank);
@@ -690,13 +702,7 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
 // the backup store (the program's real one), not the bytes the switch wrote there.
 TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     PaintedClient client;
-    const std::wstring classFolder = toWide(client.dir()) + L"\\rez\\UI\\class\\";
-    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
-        for (int rank : {12, 37})
-            writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
-                      std::string("badge bytes"));
-    ASSERT_EQ(yunti::switchRank(client.dir(), "12", "37").kind,
-              yunti::RankOperationOutcome::Kind::Switched);
+    ASSERT_TRUE(client.switchRank(12, 37));
     RunningApp run;
     ASSERT_TRUE(run.loaded);
     MainWindow& main = run.main();
@@ -773,13 +779,7 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     writeFile(bare / L"QQLogin.exe", std::string("marker"));
     TempFolder notAClient(L"不是 客户端");
     // Rank 1 switched to 37 earlier: class_1.tga now holds 37's colour, the store rank 1's.
-    const std::wstring classFolder = toWide(client.dir()) + L"\\rez\\UI\\class\\";
-    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
-        for (int rank : {1, 37})
-            writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
-                      std::string("badge bytes"));
-    ASSERT_EQ(yunti::switchRank(client.dir(), "1", "37").kind,
-              yunti::RankOperationOutcome::Kind::Switched);
+    ASSERT_TRUE(client.switchRank(1, 37));
 
     RunningApp run;
     ASSERT_TRUE(run.loaded);
