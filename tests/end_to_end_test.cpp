@@ -7,8 +7,9 @@
 // main window, an open picker, a message box and the version notice are kept in
 // <build>/artifacts.
 
-#include "app/badges/backup_store.h"
+#include "app/badges/store/backup_store.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
@@ -177,8 +178,9 @@ const wchar_t* const kBadgeKinds[] = {L"BigClass_", L"class_", L"sclass_"};
 // focus is on its first button) and waits until it is gone.
 void confirmMessageBox(const RunningProgram& program, const std::wstring& screenshot) {
     HWND box = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass)); }))
-        << "no message box appeared";
+    ASSERT_TRUE(waitUntil([&] {
+        return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass));
+    })) << "no message box appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     if (!screenshot.empty()) {
         EXPECT_TRUE(saveScreenshot(box, screenshot));
@@ -265,8 +267,8 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     for (const wchar_t* kind : kBadgeKinds)
         EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 37))
             << skinui::toUtf8(kind);
-    EXPECT_TRUE(exists(store + L"\\manifest.txt")) << "the program keeps its backups in "
-                                                    << skinui::toUtf8(store);
+    EXPECT_TRUE(exists(store + L"\\manifest.txt"))
+        << "the program keeps its backups in " << skinui::toUtf8(store);
 
     // A second switch of the same rank, to 50 (its box at (325, 163)): the store keeps the
     // first originals.

@@ -20,7 +20,7 @@
 // it was when it is active again (after a message box or a picker).
 
 #include "app/windows/window_object.h"
-#include "app/badges/client_badges.h"
+#include "app/badges/pictures/client_badges.h"
 #include "app/windows/badge_pictures.h"
 #include "app/windows/folder_browser.h"
 #include "app/windows/picture_box.h"
@@ -44,15 +44,15 @@ class MainWindow final {
   public:
     // The controls, by their ids.
     enum ControlId : int {
-        ClientDirEdit = 101,     // 客户端路径
-        ChooseFolderButton,      // 超级按钮1 "选择目录"
-        PresentRankLabel,        // 标签1
-        TargetRankLabel,         // 标签2
-        RestoreButton,           // 超级按钮2 "还原"
-        SwitchButton,            // 超级按钮3 "修改"
-        PresentRankEdit,         // 当前
-        TargetRankEdit,          // 当前军衔
-        AboutButton,             // 超级按钮4 "？"
+        ClientDirEdit = 101, // 客户端路径
+        ChooseFolderButton,  // 超级按钮1 "选择目录"
+        PresentRankLabel,    // 标签1
+        TargetRankLabel,     // 标签2
+        RestoreButton,       // 超级按钮2 "还原"
+        SwitchButton,        // 超级按钮3 "修改"
+        PresentRankEdit,     // 当前
+        TargetRankEdit,      // 当前军衔
+        AboutButton,         // 超级按钮4 "？"
     };
 
     static constexpr int kWidth = 418;
