@@ -7,6 +7,7 @@
 
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
+#include "support/waiting.h"
 #include "support/window_search.h"
 
 #include "bench_process.h"

@@ -9,6 +9,7 @@
 #include "picker_bench.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
+#include "support/waiting.h"
 #include "support/window_search.h"
 
 #include "bench_process.h"

@@ -10,6 +10,7 @@
 #include "support/local_http_server.h"
 #include "support/cycle_figures.h"
 #include "support/real_input.h"
+#include "support/waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,17 +76,6 @@ class RunningApp {
     NoFolder browser_;
     LocalHttpServer server_;
 };
-
-void pumpMessages() {
-    MSG msg;
-    for (int round = 0; round < 2; ++round) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(2);
-    }
-}
 
 // Whatever a storm opens that would hold it in a modal loop (a message box, a menu) is
 // closed from a thread timer, which those loops dispatch. Counts the boxes it closed.
@@ -313,11 +303,7 @@ TEST(AppStorm, TheMainWindowAndThePickersComeThroughIntact) {
     RECT badge{};
     ::GetWindowRect(main.presentBadge().hwnd(), &badge);
     realClick(POINT{(badge.left + badge.right) / 2, (badge.top + badge.bottom) / 2});
-    // Real input reaches the queue in its own time.
-    for (const DWORD start = ::GetTickCount();
-         !main.presentPicker().isLoaded() && ::GetTickCount() - start < 3000;)
-        pumpMessages();
-    EXPECT_TRUE(main.presentPicker().isLoaded());
+    EXPECT_TRUE(pumpUntil([&] { return main.presentPicker().isLoaded(); }, 3000));
     realMouseMove(POINT{0, 0});
     main.closeQuery();
     pumpMessages();

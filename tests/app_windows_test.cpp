@@ -15,19 +15,25 @@
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/box_layout.h"
 #include "skinui/text_conversion.h"
+#include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
+#include "support/colors.h"
 #include "support/local_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
+#include "support/real_input.h"
 #include "support/tga_files.h"
+#include "support/waiting.h"
 #include "support/window_search.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -144,6 +150,16 @@ RECT windowRect(HWND hwnd) {
     return r;
 }
 
+// Whether `window` and every window inside it have nothing left to paint.
+bool nothingToPaint(HWND window) {
+    bool clean = !::GetUpdateRect(window, nullptr, FALSE);
+    forEachChild(window, [&](HWND child) {
+        clean = clean && !::GetUpdateRect(child, nullptr, FALSE);
+        return clean;
+    });
+    return clean;
+}
+
 // What one skinned message box showed.
 struct ShownBox {
     std::string text;
@@ -183,8 +199,8 @@ class BoxAnswerer {
             return;
         if (!::GetPropW(box, kAnswered)) {
             if (!current_->screenshot_.empty() && current_->shown.empty() &&
-                ++current_->ticksShown_ < 5)
-                return; // painted and faded in by then
+                (objects.window->animating() || !nothingToPaint(box)))
+                return; // not yet faded in and painted
             ::SetPropW(box, kAnswered, reinterpret_cast<HANDLE>(1));
             if (!current_->screenshot_.empty() && current_->shown.empty()) {
                 EXPECT_TRUE(saveScreenshot(box, current_->screenshot_));
@@ -206,7 +222,6 @@ class BoxAnswerer {
     static inline BoxAnswerer* current_ = nullptr;
     std::wstring screenshot_;
     UINT_PTR timer_ = 0;
-    int ticksShown_ = 0;
     int ticksWaiting_ = 0;
 };
 
@@ -223,6 +238,16 @@ void pressOn(HWND box) {
     ::SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 15));
     if (::IsWindow(box))
         ::SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(15, 15));
+}
+
+// Pumps until `windows` have painted everything, then lets the thread wait once: the system
+// copies what a thread painted to the screen when the thread waits for messages. For a
+// screenshot of the screen.
+::testing::AssertionResult onTheScreen(std::initializer_list<HWND> windows) {
+    if (!pumpUntil([&] { return std::ranges::all_of(windows, nothingToPaint); }, 3000))
+        return ::testing::AssertionFailure() << "a window kept something to paint";
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+    return ::testing::AssertionSuccess();
 }
 
 BOOL CALLBACK collectPicker(HWND hwnd, LPARAM lParam) {
@@ -264,38 +289,10 @@ std::vector<std::uint32_t> pixelsOf(HWND box) {
     return pixels;
 }
 
-// Dispatches this thread's messages until `done` holds; false when `timeoutMs` passed first.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
-    for (;;) {
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-        if (done())
-            return true;
-        if (::GetTickCount64() > end)
-            return false;
-        ::Sleep(5);
-    }
-}
-
-// Channels within `tolerance` of each other.
-bool similarColour(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF),
-                  cb = static_cast<int>((b >> shift) & 0xFF);
-        if (ca - cb > tolerance || cb - ca > tolerance)
-            return false;
-    }
-    return true;
-}
-
 // Whether every pixel a box shows is `colour`.
 ::testing::AssertionResult showsOnly(HWND box, std::uint32_t colour) {
     for (std::uint32_t pixel : pixelsOf(box))
-        if (!similarColour(pixel, colour))
+        if (!colorNear(pixel, colour))
             return ::testing::AssertionFailure()
                    << "a pixel " << std::hex << (pixel & 0xFFFFFF) << " where "
                    << (colour & 0xFFFFFF) << " was expected";
@@ -610,7 +607,7 @@ TEST(Pickers, OpenWhollyOnTheScreenAtItsEdges) {
             EXPECT_GE(r.top, work.top);
             EXPECT_LE(r.bottom, work.bottom);
             if (c.screenshot && !target) {
-                pumpUntil([] { return false; }, 200);
+                EXPECT_TRUE(onTheScreen({main.hwnd(), picker.hwnd()}));
                 EXPECT_TRUE(saveScreenshot(::GetDesktopWindow(), c.screenshot));
             }
             pressOn(badge.hwnd());
@@ -758,7 +755,9 @@ TEST(Pickers, ShowTheProgramsBadgesWithoutAClientFolder) {
         pressOn(main.presentBadge().hwnd());
         ASSERT_TRUE(picker.isLoaded());
         EXPECT_FALSE(picker.decodingClientBadges());
-        pumpUntil([] { return false; }, 300);
+        // The closed picker's decoder was stopped and joined as it closed: whatever it sent
+        // is in the queue now, and must not reach this picker.
+        pumpMessages();
         EXPECT_TRUE(showsOwnBadges());
         pressOn(main.presentBadge().hwnd());
     }
@@ -791,7 +790,7 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(1));
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
     const std::vector<std::uint32_t> programsRankOne = pixelsOf(badge);
-    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(onTheScreen({main.hwnd()}));
     EXPECT_TRUE(saveScreenshot(main.hwnd(), L"main_window_at_start.png"));
     pressOn(badge);
     ASSERT_TRUE(main.presentPicker().isLoaded());
@@ -820,7 +819,7 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     }
 
     yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
-    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(onTheScreen({main.hwnd()}));
     EXPECT_TRUE(saveScreenshot(main.hwnd(), L"main_window_client_rank_one.png"));
     pressOn(badge);
     RankPicker& picker = main.presentPicker();
@@ -1019,43 +1018,18 @@ TEST(AboutButton, ShowsTheAboutTextWithoutAnIcon) {
 
 // --- the keyboard ---
 
-// Runs the program's loop (its dialog keys included) for `ms` milliseconds.
-void runLoopFor(Application& app, int ms) {
-    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(ms);
-    MSG message{};
-    while (::GetTickCount64() < end) {
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            app.dispatchMessage(message);
-        }
-        ::Sleep(5);
-    }
+// The program's own loop (its dialog keys included), for pumpUntil.
+Dispatch loopOf(Application& app) {
+    return [&app](MSG& message) { app.dispatchMessage(message); };
 }
 
 // Presses and releases each key in turn through the system's input queue, the way the
 // keyboard does (Shift held around it when asked), and lets the program's loop handle it.
 void pressKeys(Application& app, std::vector<WORD> keys, bool shift = false) {
-    for (WORD key : keys) {
-        std::vector<INPUT> inputs;
-        auto add = [&](WORD code, bool up) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = code;
-            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-            inputs.push_back(input);
-        };
-        if (shift)
-            add(VK_SHIFT, false);
-        add(key, false);
-        add(key, true);
-        if (shift)
-            add(VK_SHIFT, true);
-        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        runLoopFor(app, 120);
-    }
+    for (WORD key : keys)
+        EXPECT_TRUE(
+            pumpUntil(shift ? realKeys({VK_SHIFT, key}) : realKeys({key}), 5000, loopOf(app)))
+            << "key " << key << " never reached the program";
 }
 
 // The main window in front with the keyboard focus, as after a start.
@@ -1063,8 +1037,7 @@ void bringToFront(RunningApp& run) {
     const HWND main = run.main().hwnd();
     ::SetForegroundWindow(main);
     ::SetFocus(main);
-    runLoopFor(*run.app, 150);
-    ASSERT_EQ(::GetForegroundWindow(), main);
+    ASSERT_TRUE(pumpUntil([&] { return ::GetForegroundWindow() == main; }, 5000, loopOf(*run.app)));
 }
 
 TEST(Keyboard, TabGoesRoundTheControlsBothWaysAndTheFocusedButtonShowsIt) {
@@ -1432,23 +1405,20 @@ TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {
         DropPathSaved drop;
         const std::string earlier = "an archive the user put there";
         writeFile(drop.path(), earlier);
-        FILETIME written{};
+        // Written long ago, so that a write now would show in its time.
+        const FILETIME longAgo{0x256D4000u, 0x01BF53EBu}; // 2000-01-01
         {
-            HANDLE file = ::CreateFileW(drop.path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-            ::GetFileTime(file, nullptr, nullptr, &written);
-            ::CloseHandle(file);
+            skinui::UniqueFile file(::CreateFileW(drop.path().c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                                                  nullptr, OPEN_EXISTING, 0, nullptr));
+            ASSERT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, &longAgo));
         }
-        ::Sleep(50);
         RunningApp run;
         ASSERT_TRUE(run.loaded);
         EXPECT_EQ(readFile(drop.path()), earlier);
-        HANDLE file = ::CreateFileW(drop.path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        FILETIME after{};
-        ::GetFileTime(file, nullptr, nullptr, &after);
-        ::CloseHandle(file);
-        EXPECT_EQ(::CompareFileTime(&written, &after), 0) << "the file was written again";
+        WIN32_FILE_ATTRIBUTE_DATA after{};
+        ASSERT_TRUE(::GetFileAttributesExW(drop.path().c_str(), GetFileExInfoStandard, &after));
+        EXPECT_EQ(::CompareFileTime(&longAgo, &after.ftLastWriteTime), 0)
+            << "the file was written again";
     }
 }
 

@@ -16,6 +16,7 @@
 #include "support/local_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
+#include "support/waiting.h"
 #include "support/window_search.h"
 
 #include <gtest/gtest.h>

@@ -320,9 +320,7 @@ void InputStorm::storm(int opacity, std::uint32_t seed, int events) {
         savedClicks += id == save.getElementId();
     });
     realClick(toScreen(POINT{60, 72}));
-    // Real input reaches the queue in its own time.
-    for (const DWORD start = ::GetTickCount(); savedClicks == 0 && ::GetTickCount() - start < 3000;)
-        pumpMessages();
+    EXPECT_TRUE(pumpUntil([&] { return savedClicks > 0; }, 3000));
     pumpMessages();
     EXPECT_EQ(savedClicks, 1);
     EXPECT_FALSE(window.captureActive());

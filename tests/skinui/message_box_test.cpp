@@ -4,6 +4,7 @@
 
 #include "skinned_window_fixture.h"
 
+#include "support/real_input.h"
 #include "support/window_search.h"
 #include "skinui/ink_box.h"
 #include "skinui/library/helpers.h"
@@ -154,19 +155,11 @@ Step pressEscape() {
     return post(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
 }
 
-// A key press or release as the keyboard delivers it (the system's input queue).
-void sendKey(WORD key, bool down) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    ::SendInput(1, &input, sizeof(input));
-}
-
+// Key presses and releases as the keyboard delivers them (the system's input queue).
 Step sendKeys(std::vector<std::pair<WORD, bool>> keys) {
     return check([keys = std::move(keys)](HWND) {
         for (const auto& [key, down] : keys)
-            sendKey(key, down);
+            testing_support::realKey(key, down);
     });
 }
 
@@ -175,13 +168,11 @@ Step whenFocused() {
     return [](HWND box) { return ::GetFocus() == box; };
 }
 
-// Lets `ticks` timer ticks of the box's loop pass.
-Step waitTicks(int ticks) {
-    return [ticks, left = ticks](HWND) mutable {
-        if (left-- > 0)
-            return false;
-        left = ticks;
-        return true;
+// Until the box's loop has taken every key message posted to the box.
+Step whenKeysTaken() {
+    return [](HWND box) {
+        MSG msg;
+        return !::PeekMessageW(&msg, box, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
     };
 }
 
@@ -569,15 +560,13 @@ TEST_F(MessageBoxTest, AKeyHeldSinceBeforeTheBoxDoesNotCloseIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool openAfterRepeats = false;
-        const int result =
-            show(parent, "已切换。", {},
-                 {whenShown(), whenFocused(), post(WM_KEYDOWN, c.key, c.repeat),
-                  post(WM_KEYDOWN, c.key, c.repeat), post(WM_KEYDOWN, c.key, c.repeat),
-                  waitTicks(3), check([&](HWND box) {
-                      openAfterRepeats = ::IsWindowVisible(box) != FALSE;
-                  }),
-                  // The release, then a press the box sees from its start.
-                  sendKeys({{c.key, false}, {c.key, true}, {c.key, false}})});
+        const int result = show(
+            parent, "已切换。", {},
+            {whenShown(), whenFocused(), post(WM_KEYDOWN, c.key, c.repeat),
+             post(WM_KEYDOWN, c.key, c.repeat), post(WM_KEYDOWN, c.key, c.repeat), whenKeysTaken(),
+             check([&](HWND box) { openAfterRepeats = ::IsWindowVisible(box) != FALSE; }),
+             // The release, then a press the box sees from its start.
+             sendKeys({{c.key, false}, {c.key, true}, {c.key, false}})});
         EXPECT_TRUE(openAfterRepeats) << "the repeats of a key held since before closed the box";
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(::IsWindowEnabled(parent));
@@ -614,7 +603,7 @@ TEST_F(MessageBoxTest, IconCellOfTheKindIsDrawnAndOnlyThenABeep) {
                 if (alphaOf(source) != 255)
                     continue;
                 ++counts.second;
-                counts.first += nearColor(drawn.cell[y * 40 + x], source & 0xFFFFFF);
+                counts.first += colorNear(drawn.cell[y * 40 + x], source & 0xFFFFFF, 1) ? 1 : 0;
             }
         return counts;
     };
@@ -642,7 +631,7 @@ TEST_F(MessageBoxTest, IconCellOfTheKindIsDrawnAndOnlyThenABeep) {
     int differing = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            differing += !nearColor(none.cell[y * 40 + x], none.beside[y] & 0xFFFFFF);
+            differing += colorNear(none.cell[y * 40 + x], none.beside[y] & 0xFFFFFF, 1) ? 0 : 1;
     EXPECT_EQ(differing, 0);
     EXPECT_TRUE(beeps.empty());
 

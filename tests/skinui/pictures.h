@@ -3,6 +3,7 @@
 
 #include "skinui/skin_image/skin_image.h"
 #include "skinui/unique_handle.h"
+#include "support/colors.h"
 
 #include <windows.h>
 #include <gdiplus.h>
@@ -106,17 +107,6 @@ inline std::vector<std::uint8_t> bmpBytes(int width, int height,
 
 namespace skinui::testing {
 
-// Whether a pixel's colour (alpha ignored) is within `tolerance` of 0xRRGGBB on each channel:
-// colours the library draws carry alpha 254 and so land a unit off after premultiplying.
-inline ::testing::AssertionResult colorNear(std::uint32_t pixel, std::uint32_t rgb,
-                                            int tolerance = 2) {
-    const int dr = redOf(pixel) - static_cast<int>((rgb >> 16) & 0xFF);
-    const int dg = greenOf(pixel) - static_cast<int>((rgb >> 8) & 0xFF);
-    const int db = blueOf(pixel) - static_cast<int>(rgb & 0xFF);
-    if (dr * dr <= tolerance * tolerance && dg * dg <= tolerance * tolerance &&
-        db * db <= tolerance * tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << std::hex << "pixel " << pixel << " is not near " << rgb;
-}
+using testing_support::colorNear;
 
 } // namespace skinui::testing

@@ -385,9 +385,7 @@ TEST_F(RenderPipeline, FadeInRunsOnTheWindowTimer) {
     SkinWindow& window = skinned(options, 200, 120);
     window.redrawWindow(std::nullopt, std::nullopt, true);
     ASSERT_TRUE(window.animating());
-    for (int i = 0; i < 100 && window.animating(); ++i)
-        pumpMessages();
-    EXPECT_FALSE(window.animating());
+    EXPECT_TRUE(pumpUntil([&] { return !window.animating(); }, 3000));
     EXPECT_EQ(window.fadeInAlpha(), 0);
 }
 

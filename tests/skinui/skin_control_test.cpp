@@ -12,7 +12,6 @@
 
 #include <commctrl.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -287,9 +286,7 @@ std::wstring shownTip(HWND tooltip) {
 // Pumps until the tooltip control shows `text` (empty: shows nothing) or some seconds pass;
 // what it shows then.
 std::wstring waitForTip(HWND tooltip, const std::wstring& text) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (shownTip(tooltip) != text && std::chrono::steady_clock::now() < end)
-        pumpMessages();
+    pumpUntil([&] { return shownTip(tooltip) == text; }, 3000);
     return shownTip(tooltip);
 }
 
@@ -321,8 +318,7 @@ TEST_F(SkinControlTest, TipsShowOnHoverAndHideOnLeaving) {
     hover(background);
     pumpMessages();
     hover(save.getBounds());
-    for (int round = 0; round < 100 && !window.tooltipWindow(); ++round)
-        pumpMessages();
+    pumpUntil([&] { return window.tooltipWindow() != nullptr; }, 3000);
     ASSERT_NE(window.tooltipWindow(), nullptr) << "made when the button's tip was first shown";
     const HWND tooltip = window.tooltipWindow();
     EXPECT_EQ(waitForTip(tooltip, L"保存"), L"保存") << "on entering the button";

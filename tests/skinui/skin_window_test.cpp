@@ -216,10 +216,8 @@ TEST_F(SkinWindowAttach, FirstRedrawFillsAndPresentsTheBackgroundColour) {
     skinned(options, 200, 100);
     const WindowRecord& record = windowTable()[0];
     // Drawn with alpha 254, so a channel may come out one lower.
-    EXPECT_TRUE(nearColor(record.windowBuffer.pixel(100, 50), 0xC04020)) << std::hex
-        << record.windowBuffer.pixel(100, 50);
-    EXPECT_TRUE(nearColor(record.frame.pixel(100, 50), 0xC04020)) << std::hex
-        << record.frame.pixel(100, 50);
+    EXPECT_TRUE(colorNear(record.windowBuffer.pixel(100, 50), 0xC04020, 1));
+    EXPECT_TRUE(colorNear(record.frame.pixel(100, 50), 0xC04020, 1));
 }
 
 TEST_F(SkinWindowAttach, DestroyingTheWindowDetachesIt) {

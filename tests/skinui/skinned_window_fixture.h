@@ -4,6 +4,8 @@
 #include "skinui/controls/skin_control.h"
 #include "skinui/library/window_table.h"
 #include "skinui/skin_window/skin_window.h"
+#include "support/colors.h"
+#include "support/waiting.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -96,28 +98,9 @@ inline HWND createPlainWindow(int width = 400, int height = 300,
                              nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
-inline void pumpMessages() {
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
-// Each of the RGB channels of 0xAARRGGBB within one of 0xRRGGBB (colours drawn with alpha
-// 254 come out premultiplied, a channel one lower).
-inline bool nearColor(std::uint32_t argb, std::uint32_t rgb) {
-    for (int shift : {0, 8, 16}) {
-        const int a = static_cast<int>((argb >> shift) & 0xFF);
-        const int b = static_cast<int>((rgb >> shift) & 0xFF);
-        if (a - b > 1 || b - a > 1)
-            return false;
-    }
-    return true;
-}
+using testing_support::colorNear;
+using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 
 inline LPARAM at(int x, int y) {
     return MAKELPARAM(x, y);

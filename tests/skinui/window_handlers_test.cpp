@@ -30,17 +30,6 @@ std::vector<std::pair<UINT, LPARAM>> seenBy(const std::string& who) {
 
 using Pairs = std::vector<std::pair<UINT, LPARAM>>;
 
-// Pumps until the condition holds or the time is up.
-template <typename Condition> bool pumpUntil(Condition condition, int milliseconds = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        pumpMessages();
-    }
-    return true;
-}
-
 // Element callbacks as "event id" texts.
 struct CallbackLog {
     std::vector<std::string> events;
@@ -515,7 +504,7 @@ TEST_F(WindowHandlers, SizeRecreatesTheWindowBuffersAndCallsOnSize) {
     // The new area is painted: the background colour at the new bottom right, with the
     // window's alpha.
     const std::uint32_t pixel = record.layer.pixel(480, 330);
-    EXPECT_TRUE(nearColor(pixel, 0x00C800)) << std::hex << pixel; // premultiplied by 200
+    EXPECT_TRUE(colorNear(pixel, 0x00C800, 1)); // premultiplied by 200
     EXPECT_NEAR(static_cast<int>(pixel >> 24), 200, 2);
 
     // Minimized (0, 0): nothing.

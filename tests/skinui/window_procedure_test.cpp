@@ -257,8 +257,7 @@ TEST_F(WindowProcedure, CloseEffectLeavesAnOrdinaryWindowLayeredAndTransparent) 
         ASSERT_NE(record.layer.dc(), nullptr);
         // The layer holds the frame without its 5-pixel margin.
         EXPECT_EQ(record.layer.pixel(2, 2), 0u);
-        EXPECT_TRUE(nearColor(record.layer.pixel(60, 40), 0xFFFFFF)) << std::hex
-            << record.layer.pixel(60, 40);
+        EXPECT_TRUE(colorNear(record.layer.pixel(60, 40), 0xFFFFFF, 1));
     }
 }
 

@@ -1,11 +1,17 @@
 #pragma once
-// Real input through the system's input queue (SendInput): the mouse at screen points and
-// key strokes, each followed by a short wait so that the system has queued it before the
-// caller pumps its messages.
+// Real input through the system's input queue (SendInput, SetCursorPos): the mouse at screen
+// points and key strokes, the way a user's hands deliver them. Every test that sends input
+// uses these.
+//
+// Input reaches a window's queue in the system's own time. The pointer and the buttons are
+// waited for until the system shows them where they were sent; key strokes return a
+// condition that holds once this thread has taken them from its queue, for pumpUntil
+// (waiting.h): pumpUntil(realKeys({VK_TAB}), ...).
 
 #include <windows.h>
 
 #include <initializer_list>
+#include <vector>
 
 namespace testing_support {
 
@@ -17,7 +23,31 @@ void realMouseButton(bool left, bool down);
 void realClick(POINT screen);
 // Turns the wheel by `delta` (WHEEL_DELTA a notch) where the pointer is.
 void realWheel(int delta);
-// Presses the keys in order, then releases them in reverse order: {VK_MENU, 'S'} is Alt+S.
-void realKeys(std::initializer_list<WORD> keys);
+
+// True once this thread has taken some key strokes from its queue: each key sent down has
+// changed its toggle state, and each key sent up is up. Dispatched by any loop of this
+// thread, a modal one too. (Whether a key sent down is still down says nothing: Wine
+// forgets a key held by SendInput when the focus moves to another window.)
+class KeysTaken {
+  public:
+    // Made before the strokes are sent: the keys go down (when `down`), then up (when `up`).
+    KeysTaken(std::initializer_list<WORD> keys, bool down, bool up);
+    bool operator()() const;
+
+  private:
+    struct Key {
+        WORD code;
+        bool toggledBefore;
+    };
+    std::vector<Key> keys_;
+    bool down_;
+    bool up_;
+};
+
+// Presses the keys in order, then releases them in reverse order: {VK_SHIFT, VK_TAB} is
+// Shift+Tab, {VK_MENU, 'S'} Alt+S.
+KeysTaken realKeys(std::initializer_list<WORD> keys);
+// One key going down or coming up, and nothing else: a key held, or its release.
+KeysTaken realKey(WORD key, bool down);
 
 } // namespace testing_support

@@ -1,19 +1,6 @@
 #include "support/window_search.h"
 
-#include <chrono>
-#include <thread>
-
 namespace testing_support {
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 std::wstring windowText(HWND hwnd) {
     wchar_t text[512] = {};

@@ -9,9 +9,6 @@
 
 namespace testing_support {
 
-// Polls `done` every 20 ms until it holds or `timeoutMs` has passed; true when it held.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-
 // A window's text; works for controls of another process too.
 std::wstring windowText(HWND hwnd);
 std::wstring windowClassName(HWND hwnd);
