@@ -1002,6 +1002,7 @@ TEST(ChooseFolder, WritesTheChosenFolderAndSaysWhetherItIsAClient) {
         EXPECT_EQ(boxesOf([&] { run.click(MainWindow::ChooseFolderButton); }),
                   std::vector<ShownBox>{c.expected});
         EXPECT_EQ(run.browser.calls, callsBefore + 1);
+        EXPECT_EQ(run.browser.lastOwner, run.main().hwnd()) << "the dialog is the main window's";
         EXPECT_EQ(run.browser.lastTitle, "请选择目录");
         EXPECT_EQ(run.text(MainWindow::ClientDirEdit), c.chosen);
     }

@@ -178,8 +178,10 @@ UniqueGpPath roundRectPath2(const RectF& rect, int corner) {
 
 void drawRoundRect(Gdiplus::GpGraphics* graphics, const RectF& rect, float corner, Argb fillArgb,
                    bool doFill, Argb penArgb, bool doOutline, float penWidth) {
+    if (!graphics)
+        return;
     UniqueGpPath path = roundRectPath(rect, corner);
-    if (!graphics || !path)
+    if (!path)
         return;
     if (doFill) {
         UniqueGpBrush brush = createSolidBrush(fillArgb);

@@ -4,9 +4,12 @@
 #include "skinui/drawing/primitives.h"
 #include "skinui/drawing/skin_string_format.h"
 #include "skinui/canvas.h"
+#include "support/import_slots.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -281,10 +284,17 @@ TEST(Clipping, RectanglePathAndReset) {
     EXPECT_EQ(clipped.at(8, 8), color);
 }
 
+// Every primitive given no graphics returns before it reaches GDI+: not one call of the
+// program's GDI+ imports is made (Wine's GDI+ may crash on a null graphics where Windows
+// answers InvalidParameter).
 TEST(Primitives, NullGraphicsIsNeverHandedToGdiplus) {
     const RectF rect = skinui::makeRectF(0, 0, 10, 10);
+    skinui::UniqueGpPath path = skinui::roundRectPath2(rect, 4);
+    ASSERT_NE(path.get(), nullptr);
+    testing_support::ImportCallCounter gdiplus("gdiplus.dll");
+    ASSERT_GT(gdiplus.imports(), 0u);
     skinui::setClipRect(nullptr, rect);
-    skinui::setClipPath(nullptr, nullptr);
+    skinui::setClipPath(nullptr, path.get());
     skinui::resetClip(nullptr);
     skinui::fillRect(nullptr, rect, 0xFF000000);
     skinui::fillGradientRect(nullptr, rect, 0xFF000000, 0xFFFFFFFF);
@@ -292,7 +302,7 @@ TEST(Primitives, NullGraphicsIsNeverHandedToGdiplus) {
     for (Argb style : {1u, 2u, 3u, 4u, 0xFF000000u})
         skinui::drawRectBorder(nullptr, rect, style);
     skinui::drawRoundRect(nullptr, rect, 4, 0xFF000000, true, 0xFF000000, true);
-    SUCCEED();
+    EXPECT_EQ(gdiplus.calls(), (std::map<std::string, int>{}));
 }
 
 TEST(LineArgb, DrawsWithTheGivenWidth) {

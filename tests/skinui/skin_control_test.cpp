@@ -212,7 +212,6 @@ TEST_F(SkinControlTest, PropertiesKeepTheirValues) {
     ProbeElement probe;
     probe.create(hwnd, makeRectF(0, 0, 10, 10), 1, false);
     EXPECT_EQ(probe.cursor(), DefaultCursorId);
-    EXPECT_EQ(probe.cursor(32649), 32649);
     EXPECT_EQ(probe.tag("5"), "5");
     EXPECT_EQ(probe.tag(), "5");
     EXPECT_EQ(probe.focusable(), 0);
@@ -228,6 +227,37 @@ TEST_F(SkinControlTest, PropertiesKeepTheirValues) {
     probe.resumeRedraw();
     EXPECT_EQ(probe.count(ElementRepaintMessage), 1u); // resuming asks for no repaint
     EXPECT_FALSE(probe.isFocused());
+}
+
+// The pointer over an element shows the element's cursor; over an element with the default
+// cursor or over the background, the window's arrow.
+TEST_F(SkinControlTest, ThePointerOverAnElementShowsItsCursor) {
+    const HWND hwnd = skinned(noCaptionFixedSize()).hwnd();
+    ProbeElement hand("hand"), plain("plain");
+    hand.create(hwnd, makeRectF(20, 20, 60, 40));
+    hand.cursor(32649); // IDC_HAND
+    plain.create(hwnd, makeRectF(120, 20, 60, 40));
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    RECT frame{};
+    ::GetWindowRect(hwnd, &frame);
+    const HCURSOR handCursor = ::LoadCursorW(nullptr, IDC_HAND);
+    const HCURSOR arrow = ::LoadCursorW(nullptr, IDC_ARROW);
+    struct Step {
+        const char* over;
+        POINT at;
+        HCURSOR expected;
+    } steps[] = {
+        {"the element with a hand", {50, 40}, handCursor},
+        {"an element with the default cursor", {150, 40}, arrow},
+        {"the element with a hand again", {40, 30}, handCursor},
+        {"the background", {250, 200}, arrow},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.over);
+        testing_support::realMouseMove({frame.left + step.at.x, frame.top + step.at.y});
+        EXPECT_TRUE(pumpUntil([&] { return ::GetCursor() == step.expected; }, 3000));
+    }
+    testing_support::realMouseMove({0, 0});
 }
 
 // Element timers are named by the element's place, so a removal stops the removed

@@ -9,6 +9,7 @@
 #include "skinui/skin_window/messages.h"
 #include "skinui/skinned_window_fixture.h"
 #include "skinui/pictures.h"
+#include "support/import_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -115,23 +116,12 @@ class SetTimerRecorder {
         UINT period;
     };
 
-    SetTimerRecorder() {
-        slot_ = importSlot("user32.dll", "SetTimer");
-        if (!slot_)
-            return;
-        real_ = reinterpret_cast<SetTimerFunction>(*slot_);
-        active() = this;
-        patch(reinterpret_cast<ULONG_PTR>(&recordingSetTimer));
-    }
-    ~SetTimerRecorder() {
-        if (slot_)
-            patch(reinterpret_cast<ULONG_PTR>(real_));
-        active() = nullptr;
-    }
+    SetTimerRecorder() { active() = this; }
+    ~SetTimerRecorder() { active() = nullptr; }
     SetTimerRecorder(const SetTimerRecorder&) = delete;
     SetTimerRecorder& operator=(const SetTimerRecorder&) = delete;
 
-    bool installed() const { return slot_ != nullptr; }
+    bool installed() const { return patch_.installed(); }
     std::vector<Call>& calls() { return calls_; }
     // The periods of the calls for one timer id, in order.
     std::vector<UINT> periods(UINT_PTR id) const {
@@ -143,8 +133,6 @@ class SetTimerRecorder {
     }
 
   private:
-    using SetTimerFunction = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
-
     static SetTimerRecorder*& active() {
         static SetTimerRecorder* recorder = nullptr;
         return recorder;
@@ -153,49 +141,12 @@ class SetTimerRecorder {
     static UINT_PTR WINAPI recordingSetTimer(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc) {
         SetTimerRecorder* recorder = active();
         recorder->calls_.push_back({hwnd, id, period});
-        return recorder->real_(hwnd, id, period, proc);
+        return recorder->patch_.original<decltype(&::SetTimer)>()(hwnd, id, period, proc);
     }
 
-    // The import address table entry of dll!function in the program's own image.
-    static ULONG_PTR* importSlot(const char* dll, const char* function) {
-        auto* base = reinterpret_cast<std::uint8_t*>(::GetModuleHandleW(nullptr));
-        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& imports =
-            nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        if (imports.VirtualAddress == 0)
-            return nullptr;
-        for (auto* descriptor =
-                 reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-             descriptor->Name != 0; ++descriptor) {
-            if (_stricmp(reinterpret_cast<const char*>(base + descriptor->Name), dll) != 0)
-                continue;
-            const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-                base + (descriptor->OriginalFirstThunk ? descriptor->OriginalFirstThunk
-                                                       : descriptor->FirstThunk));
-            auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + descriptor->FirstThunk);
-            for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                    continue;
-                const auto* byName =
-                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
-                    return reinterpret_cast<ULONG_PTR*>(&slots->u1.Function);
-            }
-        }
-        return nullptr;
-    }
-
-    void patch(ULONG_PTR value) {
-        DWORD old = 0;
-        ::VirtualProtect(slot_, sizeof(*slot_), PAGE_READWRITE, &old);
-        *slot_ = value;
-        ::VirtualProtect(slot_, sizeof(*slot_), old, &old);
-    }
-
-    ULONG_PTR* slot_ = nullptr;
-    SetTimerFunction real_ = nullptr;
     std::vector<Call> calls_;
+    testing_support::ImportPatch patch_{"user32.dll", "SetTimer",
+                                        reinterpret_cast<const void*>(&recordingSetTimer)};
 };
 
 // --- the tests -----------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 #include "skinui/library/window_table.h"
 #include "skinui/pictures.h"
 #include "skinui/skin_window/messages.h"
+#include "support/import_slots.h"
 
-#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,17 +71,13 @@ TEST(SizingZones, BandsAndCornersOfA400By300Window) {
 }
 
 TEST(ShowAnimationPlan, AlphasRiseByATwentyFifthOfTheTarget) {
-    std::vector<int> forOpacity200;
-    for (int i = 0; i < 25; ++i)
-        forOpacity200.push_back(8 * i);
-    forOpacity200.push_back(254);
-    EXPECT_EQ(showAnimationAlphas(1, 200), forOpacity200);
-
-    const std::vector<int> ordinary = showAnimationAlphas(1, 255);
-    ASSERT_EQ(ordinary.size(), 26u);
-    EXPECT_EQ(ordinary[1], 10);
-    EXPECT_EQ(ordinary[24], 240);
-    EXPECT_EQ(ordinary[25], 254);
+    // 25 frames from 0 by a twenty-fifth of the target (rounded down), then 254.
+    EXPECT_EQ(showAnimationAlphas(1, 200),
+              (std::vector<int>{0,   8,   16,  24,  32,  40,  48,  56,  64,  72,  80,  88,  96,
+                                104, 112, 120, 128, 136, 144, 152, 160, 168, 176, 184, 192, 254}));
+    EXPECT_EQ(showAnimationAlphas(1, 255),
+              (std::vector<int>{0,   10,  20,  30,  40,  50,  60,  70,  80,  90,  100, 110, 120,
+                                130, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 240, 254}));
 
     EXPECT_TRUE(showAnimationAlphas(0, 200).empty());
     EXPECT_TRUE(showAnimationAlphas(2, 200).empty());
@@ -549,7 +547,7 @@ TEST_F(WindowHandlers, OpacityAndLookPropertiesRedrawOnlyWhenTheyChange) {
     EXPECT_EQ(paints, 3);
 }
 
-TEST_F(WindowHandlers, SwitchesReadBackWhatWasSet) {
+TEST_F(WindowHandlers, TheSwitchesTurnSizingAndDraggingOffAndOn) {
     SkinWindow& window = skinned(noCaption());
     const HWND hwnd = window.hwnd();
     EXPECT_EQ(window.resizeSwitch(), 1);
@@ -560,11 +558,39 @@ TEST_F(WindowHandlers, SwitchesReadBackWhatWasSet) {
     EXPECT_EQ(window.fixedSize(), 0);
     EXPECT_NE(::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME, 0);
 
+    // A left press that moves no focus starts a move of the window (WM_NCLBUTTONDOWN on the
+    // caption, answered here to keep the system's move loop out) while dragging is allowed.
+    ProbeElement label("label"), disabled("disabled"), button("button");
+    label.create(hwnd, makeRectF(20, 20, 60, 20), 1, false, ElementLabel);
+    disabled.create(hwnd, makeRectF(20, 60, 60, 20));
+    disabled.disabled(1);
+    button.create(hwnd, makeRectF(20, 100, 60, 20));
+    int moves = 0;
+    window.setMessageHook([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message != WM_NCLBUTTONDOWN)
+            return -1;
+        ++moves;
+        return 0;
+    });
+    struct Place {
+        const char* name;
+        POINT at;
+        bool moves;
+    } places[] = {{"the background", {200, 150}, true},
+                  {"a label", {30, 30}, true},
+                  {"a disabled element", {30, 70}, true},
+                  {"a focusable element", {30, 110}, false}};
     EXPECT_EQ(window.dragSwitch(), 1);
-    EXPECT_EQ(window.dragSwitch(0), 0);
-    EXPECT_EQ(window.dragDisabled(), 1);
-    EXPECT_EQ(window.dragSwitch(1), 1);
-    EXPECT_EQ(window.dragDisabled(), 0);
+    for (int allowed : {0, 1}) {
+        EXPECT_EQ(window.dragSwitch(allowed), allowed);
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(place.name) + (allowed ? ", dragging on" : ", dragging off"));
+            moves = 0;
+            ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(place.at.x, place.at.y));
+            ::SendMessageW(hwnd, WM_LBUTTONUP, 0, at(place.at.x, place.at.y));
+            EXPECT_EQ(moves, place.moves && allowed ? 1 : 0);
+        }
+    }
 }
 
 TEST_F(WindowHandlers, CaptionButtonsAreConfiguredByKind) {
@@ -641,6 +667,53 @@ TEST_F(WindowHandlers, SetFocusElementRules) {
     EXPECT_FALSE(window.keyboardFocusShown());
 }
 
+// While it lives, records what the program presents with UpdateLayeredWindow: for each
+// call, the alpha of the source's pixel at a point (the window's picture as it reaches the
+// screen), then makes the call.
+class LayeredUpdates {
+  public:
+    explicit LayeredUpdates(POINT probe) : probe_(probe) { active() = this; }
+    ~LayeredUpdates() { active() = nullptr; }
+    LayeredUpdates(const LayeredUpdates&) = delete;
+    LayeredUpdates& operator=(const LayeredUpdates&) = delete;
+
+    bool installed() const { return patch_.installed(); }
+    // The probe pixel's alpha in each update, in order (-1: the source held no DIB section).
+    std::vector<int> alphas;
+
+  private:
+    static LayeredUpdates*& active() {
+        static LayeredUpdates* updates = nullptr;
+        return updates;
+    }
+
+    static int alphaAt(HDC source, POINT p) {
+        DIBSECTION dib{};
+        const HGDIOBJ bitmap = ::GetCurrentObject(source, OBJ_BITMAP);
+        if (!bitmap || ::GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits)
+            return -1;
+        const int height = dib.dsBmih.biHeight;
+        const int row = height < 0 ? p.y : height - 1 - p.y; // top-down or bottom-up
+        const auto* line = static_cast<const std::uint8_t*>(dib.dsBm.bmBits) +
+                           static_cast<std::ptrdiff_t>(row) * dib.dsBm.bmWidthBytes;
+        return line[p.x * 4 + 3];
+    }
+
+    static BOOL WINAPI recordingUpdate(HWND hwnd, HDC screen, POINT* place, SIZE* size, HDC source,
+                                       POINT* from, COLORREF key, BLENDFUNCTION* blend,
+                                       DWORD flags) {
+        LayeredUpdates* self = active();
+        ::GdiFlush();
+        self->alphas.push_back(source ? alphaAt(source, self->probe_) : -1);
+        return self->patch_.original<decltype(&::UpdateLayeredWindow)>()(
+            hwnd, screen, place, size, source, from, key, blend, flags);
+    }
+
+    POINT probe_;
+    testing_support::ImportPatch patch_{"user32.dll", "UpdateLayeredWindow",
+                                        reinterpret_cast<const void*>(&recordingUpdate)};
+};
+
 TEST_F(WindowHandlers, ShowAnimatedFadesAnOrdinaryWindowInAsALayeredOne) {
     SkinWindow& window = skinned(noCaption());
     const HWND hwnd = window.hwnd();
@@ -656,11 +729,18 @@ TEST_F(WindowHandlers, ShowAnimatedFadesAnOrdinaryWindowInAsALayeredOne) {
         return -1;
     });
 
-    const auto start = std::chrono::steady_clock::now();
+    LayeredUpdates updates(POINT{200, 150});
+    ASSERT_TRUE(updates.installed());
     window.showAnimated(1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(sawShow);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(25 * 8));
+    // The hidden window's first picture at alpha 1, then 25 frames rising by a twenty-fifth
+    // of 255 from 0, and the last at 254.
+    const std::vector<int> expected = {1,   0,   10,  20,  30,  40,  50,  60,  70,
+                                       80,  90,  100, 110, 120, 130, 140, 150, 160,
+                                       170, 180, 190, 200, 210, 220, 230, 240, 254};
+    ASSERT_EQ(updates.alphas.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(updates.alphas[i], expected[i], 1) << "update " << i;
     EXPECT_TRUE(::IsWindowVisible(hwnd));
     EXPECT_FALSE(window.animating());
     EXPECT_EQ(::GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED, 0);

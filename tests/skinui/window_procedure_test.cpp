@@ -193,15 +193,17 @@ TEST_F(WindowProcedure, MouseLeaveClearsTheHover) {
 }
 
 TEST(CloseEffect, FramePlans) {
-    // Fade on opacity 200: 200, 192, ..., 8, eight milliseconds apart.
+    // Fade on opacity 200: down by a twenty-fifth of it, eight milliseconds apart.
     const auto fade = closeEffectFrames(1, 200, 300, 200);
-    ASSERT_EQ(fade.size(), 25u);
+    const std::vector<int> fadeAlphas = {200, 192, 184, 176, 168, 160, 152, 144, 136,
+                                         128, 120, 112, 104, 96,  88,  80,  72,  64,
+                                         56,  48,  40,  32,  24,  16,  8};
+    ASSERT_EQ(fade.size(), fadeAlphas.size());
     for (size_t i = 0; i < fade.size(); ++i) {
-        EXPECT_EQ(fade[i].alpha, 200 - 8 * static_cast<int>(i));
+        EXPECT_EQ(fade[i].alpha, fadeAlphas[i]) << "frame " << i;
         EXPECT_EQ(fade[i].sleepMs, 8);
         EXPECT_EQ(fade[i].width, 300);
     }
-    EXPECT_EQ(fade.back().alpha, 8);
 
     // Zoom: grows for three frames, then shrinks by 2 a frame.
     const auto zoom = closeEffectFrames(2, 255, 300, 200);
@@ -229,7 +231,9 @@ TEST(CloseEffect, FramePlans) {
     EXPECT_EQ(wipeLineAlpha(200, 300, 200), 200);
     EXPECT_EQ(wipeLineAlpha(200, 300, 250), 100);
     EXPECT_EQ(wipeLineAlpha(200, 300, 300), 0);
-    EXPECT_EQ(wipeLineAlpha(wipe[24].alpha, 12, 1), static_cast<int>(wipe[24].alpha / 100.0 * 11));
+    EXPECT_EQ(wipe[24].alpha, 8);
+    EXPECT_EQ(wipeLineAlpha(8, 12, 1), 0); // 8 / 100 x 11 = 0.88, cut off
+    EXPECT_EQ(wipeLineAlpha(200, 12, 1), 22);
     // Vertical wipes move by the height.
     EXPECT_EQ(closeEffectFrames(6, 200, 300, 200)[1].offset, 8);
     EXPECT_TRUE(closeEffectFrames(0, 200, 300, 200).empty());
