@@ -1162,6 +1162,41 @@ TEST(Keyboard, ABadgeOpensItsPickerWhereArrowsMoveAndSpaceOrEnterPicks) {
     EXPECT_TRUE(openPickers().empty());
 }
 
+// A held Enter presses once. Its repeats (WM_KEYDOWN with bit 30, "was down", set), posted
+// to the focused window the way the system delivers them while the key is held, press
+// nothing more: not the button that took the press, nor the badge the focus comes back to
+// after a pick in the picker.
+TEST(Keyboard, AHeldEnterPressesOnce) {
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    bringToFront(run);
+    auto holdEnter = [&] {
+        EXPECT_TRUE(pumpUntil(realKey(VK_RETURN, true), 5000, loopOf(*run.app)));
+        for (int repeat = 0; repeat < 3; ++repeat)
+            ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_RETURN, 0x401C0001);
+        pumpMessages(loopOf(*run.app));
+        EXPECT_TRUE(pumpUntil(realKey(VK_RETURN, false), 5000, loopOf(*run.app)));
+    };
+
+    // 修改 without a client folder: one notice asking for the folder.
+    pressKeys(*run.app, {VK_TAB});
+    pressKeys(*run.app, {VK_TAB}, true);
+    ASSERT_EQ(::GetFocus(), run.control(MainWindow::SwitchButton));
+    EXPECT_EQ(boxesOf(holdEnter), (std::vector<ShownBox>{{"请先选择游戏路径!", 16}}));
+    EXPECT_EQ(::GetFocus(), run.control(MainWindow::SwitchButton));
+
+    // Rank 2 in the present picker: picked, and the picker stays closed.
+    pressKeys(*run.app, {VK_TAB, VK_TAB, VK_TAB});
+    ASSERT_EQ(::GetFocus(), main.presentBadge().hwnd());
+    pressKeys(*run.app, {VK_SPACE, VK_RIGHT, VK_RIGHT});
+    ASSERT_EQ(main.presentPicker().focusedRank(), 2);
+    holdEnter();
+    EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "2");
+    EXPECT_EQ(::GetFocus(), main.presentBadge().hwnd());
+    EXPECT_FALSE(main.presentPicker().isLoaded()) << "a repeat opened the picker again";
+}
+
 TEST(Keyboard, ArrowsStayInsideTheGridAtItsEdges) {
     struct Case {
         int rank;

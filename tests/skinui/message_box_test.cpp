@@ -573,6 +573,54 @@ TEST_F(MessageBoxTest, AKeyHeldSinceBeforeTheBoxDoesNotCloseIt) {
     }
 }
 
+// A box whose owner is minimised while it is open goes down with the owner and stays open,
+// for the user to answer once the owner is back; a box asked for while the owner is
+// minimised shows, wholly on the owner's monitor. Either way the answer is the button
+// pressed and the owner is enabled again. Each case has an owner of its own: nothing brings
+// a minimised window back here.
+TEST_F(MessageBoxTest, ABoxOfAMinimisedOwnerStaysOpenUntilAnswered) {
+    struct Case {
+        const char* name;
+        bool minimisedBefore;
+        int press; // position from the right
+        int result;
+    } cases[] = {
+        {"the owner minimised while the box is open", false, 2, ResultYes},
+        {"the box asked for while the owner is minimised", true, 1, ResultNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND parent = owner();
+        ::ShowWindow(parent, c.minimisedBefore ? SW_MINIMIZE : SW_SHOW);
+        ASSERT_EQ(::IsIconic(parent) != FALSE, c.minimisedBefore);
+        const RECT work = monitorAreasOf(parent).work;
+        BuiltBox built;
+        MessageBoxOptions options;
+        options.buttonSet = 4;
+        options.onCreated = recordInto(built);
+        std::vector<Step> steps = {whenShown()};
+        if (!c.minimisedBefore)
+            steps.push_back(check([&](HWND box) {
+                ::ShowWindow(parent, SW_MINIMIZE);
+                // The system hides the owned windows of a window it minimises; Wine without a
+                // window manager leaves them, so they are hidden here as the system would.
+                ::ShowOwnedPopups(parent, FALSE);
+                EXPECT_FALSE(::IsWindowVisible(box));
+            }));
+        steps.push_back(clickButton(c.press));
+        EXPECT_EQ(show(parent, "继续吗？", options, std::move(steps)), c.result);
+        const RECT& r = built.windowRect;
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        EXPECT_TRUE(::IsWindowEnabled(parent));
+        EXPECT_TRUE(::IsIconic(parent));
+        EXPECT_FALSE(::IsWindow(built.hwnd));
+        ::DestroyWindow(parent);
+    }
+}
+
 TEST_F(MessageBoxTest, IconCellOfTheKindIsDrawnAndOnlyThenABeep) {
     SkinImage strip;
     ASSERT_NE(strip.loadFromBytes(moduleResource(IDR_MESSAGE_ICONS)), nullptr);
