@@ -218,36 +218,90 @@ TEST(HttpGet, FailsWithoutAServerAndSaysWhy) {
     }
 }
 
-// A server that never answers, or that never finishes its body, ends in NoAnswer instead of
-// a start-up that hangs. The elapsed times are recorded, not asserted.
-TEST(HttpGet, GivesUpOnServersThatNeverFinish) {
-    HttpLimits receiveTimeout = quickLimits(); // the receive time-out ends it
-    HttpLimits deadline = quickLimits();       // only the total deadline can end it
+// A server too slow for a limit ends in NoAnswer instead of a start-up that hangs. Each
+// server answers "1" once the limit under test has passed and before any other limit would
+// end the request, so only that limit can keep the body empty. The elapsed times are
+// recorded, not asserted.
+TEST(HttpGet, GivesUpOnServersTooSlowForItsLimits) {
+    using Reply = LocalHttpServer::Reply;
+    using std::chrono::milliseconds;
+    HttpLimits receiveTimeout = quickLimits(); // 300 ms for the head
+    receiveTimeout.totalMs = 60000;
+    HttpLimits deadline = quickLimits(); // 800 ms for the whole request
     deadline.receiveMs = 60000;
     deadline.totalMs = 800;
-    HttpLimits trickle = quickLimits(); // each byte arrives in time; the deadline ends it
-    trickle.totalMs = 800;
     struct Case {
         const char* name;
-        Behaviour behaviour;
+        Reply reply;
         HttpLimits limits;
     } cases[] = {
-        {"silent_receive_timeout_ms", Behaviour::Silent, receiveTimeout},
-        {"silent_deadline_ms", Behaviour::Silent, deadline},
-        {"trickle_deadline_ms", Behaviour::Trickle, trickle},
+        {"head_after_the_receive_timeout_ms", Reply{.body = "1", .delay = milliseconds(1500)},
+         receiveTimeout},
+        {"head_after_the_deadline_ms", Reply{.body = "1", .delay = milliseconds(1500)}, deadline},
+        // Each byte comes within the receive time-out; the last one after the deadline.
+        {"body_bytes_until_after_the_deadline_ms",
+         Reply{.body = std::string(20, '1'), .byteInterval = milliseconds(75)}, deadline},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalHttpServer server(c.behaviour);
+        LocalHttpServer server(c.reply);
         const auto start = std::chrono::steady_clock::now();
         const HttpResult result = httpGet(server.url(), c.limits);
-        EXPECT_TRUE(result.body.empty());
+        EXPECT_EQ(text(result), "");
         EXPECT_EQ(nameOf(result.error), "NoAnswer");
         const auto elapsed = std::chrono::steady_clock::now() - start;
         testing::Test::RecordProperty(
             c.name,
             std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
     }
+}
+
+// Redirects on the same host are followed, relative or absolute: what the address moved to
+// answers, never the redirect's own body. A redirect that leads back to itself fails instead
+// of going round for ever.
+TEST(HttpGet, FollowsRedirectsOnTheSameHost) {
+    using Reply = LocalHttpServer::Reply;
+    using enum HttpError;
+    const std::string from = "/yunti/version.txt";
+    struct Case {
+        const char* name;
+        Reply redirect;  // at `from`
+        Reply movedHere; // at /moved
+        std::string expected;
+        HttpError error;
+    } cases[] = {
+        {"301 to a 200", {.status = 301, .location = "/moved"}, {.body = "1"}, "1", None},
+        {"302 to a 200", {.status = 302, .location = "/moved"}, {.body = "1"}, "1", None},
+        {"302 with a body of its own",
+         {.status = 302, .body = "1", .location = "/moved"},
+         {.body = "2"},
+         "2",
+         None},
+        {"302 to a 404",
+         {.status = 302, .location = "/moved"},
+         {.status = 404, .body = "1"},
+         "",
+         Status},
+        {"302 to itself", {.status = 302, .location = from}, {.body = "1"}, "", Broken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server(Reply{.status = 404}, {{from, c.redirect}, {"/moved", c.movedHere}});
+        const HttpResult result = httpGet(server.url(from), quickLimits());
+        EXPECT_EQ(text(result), c.expected);
+        EXPECT_EQ(nameOf(result.error), nameOf(c.error));
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET " + from + " HTTP/1.1");
+        if (c.redirect.location == "/moved") {
+            EXPECT_EQ(requests.size(), 2u);
+            EXPECT_EQ(requests[1].substr(0, requests[1].find("\r\n")), "GET /moved HTTP/1.1");
+        }
+    }
+    // An absolute address, here another port of the same host, is followed the same way.
+    LocalHttpServer server(Reply{.status = 404}, {{"/moved", Reply{.body = "1"}}});
+    LocalHttpServer redirecting(Reply{.status = 302, .location = server.url("/moved")});
+    EXPECT_EQ(text(httpGet(redirecting.url(), quickLimits())), "1");
 }
 
 // A GET started ahead runs while its caller does other work; take() hands over the body
@@ -308,6 +362,30 @@ TEST(CheckVersion, GoesOnOnlyWhenTheServerSaysExactlyOne) {
         EXPECT_EQ(checkVersion(shell, server.url(), kPage, quickLimits()), c.goesOn);
         EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : kAnsweredYes);
         EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
+// A version file that has moved decides by what its new address serves, not by the body of
+// the redirect.
+TEST(CheckVersion, AMovedVersionFileDecidesByTheBodyItMovedTo) {
+    using Reply = LocalHttpServer::Reply;
+    struct Case {
+        const char* name;
+        std::string redirectBody, movedBody;
+        bool goesOn;
+    } cases[] = {
+        {"moved to one", "", "1", true},
+        {"moved to two, the redirect saying one", "1", "2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server(
+            Reply{.status = 302, .body = c.redirectBody, .location = "/moved/version.txt"},
+            {{"/moved/version.txt", Reply{.body = c.movedBody}}});
+        FakeShell shell({IDYES});
+        EXPECT_EQ(checkVersion(shell, server.url(), kPage, quickLimits()), c.goesOn);
+        EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : kAnsweredYes);
+        EXPECT_EQ(server.requests().size(), 2u);
     }
 }
 

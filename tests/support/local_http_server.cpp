@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -36,6 +37,10 @@ const char* reason(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -78,17 +83,19 @@ SOCKET listenOnLoopback(unsigned short& port) {
 } // namespace
 
 LocalHttpServer::LocalHttpServer(int status, std::string body, bool withLength)
-    : behaviour_(Behaviour::Answer), status_(status), body_(std::move(body)),
-      withLength_(withLength) {
-    start();
-}
+    : LocalHttpServer(Reply{.status = status, .body = std::move(body), .withLength = withLength}) {}
 
 LocalHttpServer::LocalHttpServer(Behaviour behaviour) : behaviour_(behaviour) {
     start();
 }
 
+LocalHttpServer::LocalHttpServer(Reply otherwise, std::map<std::string, Reply> byPath)
+    : behaviour_(Behaviour::Answer), otherwise_(std::move(otherwise)), byPath_(std::move(byPath)) {
+    start();
+}
+
 LocalHttpServer::LocalHttpServer(FixedPort where, int status, std::string body)
-    : behaviour_(Behaviour::Answer), status_(status), body_(std::move(body)) {
+    : behaviour_(Behaviour::Answer), otherwise_{.status = status, .body = std::move(body)} {
     start(where.port, where.wait);
 }
 
@@ -112,6 +119,16 @@ void LocalHttpServer::start(unsigned short port, std::chrono::milliseconds wait)
         }
     }
     thread_ = std::thread([this] { serve(); });
+}
+
+bool LocalHttpServer::pause(std::chrono::milliseconds time) const {
+    const auto until = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < until) {
+        if (stopping())
+            return false;
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kPoll, time));
+    }
+    return !stopping();
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -171,23 +188,31 @@ void LocalHttpServer::serveConnection(std::uintptr_t client) {
         requests_.push_back(head.substr(0, head.find("\r\n\r\n")));
     }
 
-    switch (behaviour_) {
-    case Behaviour::Silent:
+    if (behaviour_ == Behaviour::Silent) {
         heldOpen_.push_back(client);
         return;
-    case Behaviour::Trickle:
-        if (sendAll(client, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n"))
-            while (!stopping() && sendAll(client, "1"))
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        break;
-    default: {
-        std::string reply = "HTTP/1.1 " + std::to_string(status_) + " " + reason(status_) + "\r\n";
-        if (withLength_)
-            reply += "Content-Length: " + std::to_string(body_.size()) + "\r\n";
-        reply += "Connection: close\r\n\r\n" + body_;
-        sendAll(client, reply);
-        break;
     }
+    // The request line is "GET <target> HTTP/1.1".
+    const std::size_t targetStart = head.find(' ') + 1;
+    const std::string target = head.substr(targetStart, head.find(' ', targetStart) - targetStart);
+    const auto found = byPath_.find(target);
+    const Reply& reply = found != byPath_.end() ? found->second : otherwise_;
+
+    if (pause(reply.delay)) {
+        std::string out =
+            "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
+        if (!reply.location.empty())
+            out += "Location: " + reply.location + "\r\n";
+        if (reply.withLength)
+            out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        out += "Connection: close\r\n\r\n";
+        if (reply.byteInterval.count() == 0) {
+            sendAll(client, out + reply.body);
+        } else if (sendAll(client, out)) {
+            for (char byte : reply.body)
+                if (!pause(reply.byteInterval) || !sendAll(client, std::string(1, byte)))
+                    break;
+        }
     }
     // A graceful close, so the client reads the whole reply rather than a reset.
     ::shutdown(client, SD_SEND);

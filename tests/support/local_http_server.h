@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,16 +17,28 @@ namespace testing_support {
 class LocalHttpServer {
   public:
     enum class Behaviour {
-        Answer,      // reads the request, sends the configured status and body, closes
+        Answer,      // reads the request, sends the reply for its path, closes
         Silent,      // accepts and reads the request, then never answers
         CloseAtOnce, // closes each connection as soon as it is accepted
-        Trickle,     // sends a 200 head for 1000 bytes, then one body byte every 50 ms
+    };
+
+    // What the server sends for one request, and when.
+    struct Reply {
+        int status = 200;
+        std::string body{};
+        std::string location{};                   // a Location header (a redirect) when set
+        bool withLength = true;                   // else the body ends where the connection closes
+        std::chrono::milliseconds delay{};        // from the request read to the head sent
+        std::chrono::milliseconds byteInterval{}; // between the body's bytes; 0: all at once
     };
 
     // Answers every request with `status` and `body` (with a Content-Length header unless
     // `withLength` is false; the body then ends where the connection closes).
     explicit LocalHttpServer(int status, std::string body, bool withLength = true);
     explicit LocalHttpServer(Behaviour behaviour);
+    // Answers a request for a path of `byPath` (the request target, query and all) with its
+    // reply, and any other request with `otherwise`.
+    explicit LocalHttpServer(Reply otherwise, std::map<std::string, Reply> byPath = {});
     // Answers like the first form, on a fixed port. A port still held by another program
     // is retried for up to `wait`; then the constructor throws.
     struct FixedPort {
@@ -52,10 +65,12 @@ class LocalHttpServer {
     void serveConnection(std::uintptr_t client);
     bool stopping() const { return stop_; }
 
+    // Waits up to `time`; false when the server is stopping first.
+    bool pause(std::chrono::milliseconds time) const;
+
     Behaviour behaviour_;
-    int status_ = 200;
-    std::string body_;
-    bool withLength_ = true;
+    Reply otherwise_;
+    std::map<std::string, Reply> byPath_;
 
     std::uintptr_t listener_ = ~std::uintptr_t{0}; // a SOCKET; INVALID_SOCKET when closed
     unsigned short port_ = 0;
