@@ -67,37 +67,71 @@ void realWheel(int delta) {
     send({mouse(MOUSEEVENTF_WHEEL, delta)});
 }
 
-KeysTaken::KeysTaken(std::initializer_list<WORD> keys, bool down, bool up) : down_(down), up_(up) {
-    for (WORD code : keys)
-        keys_.push_back({code, (::GetKeyState(code) & 1) != 0});
-}
+// Records the key strokes this thread takes from its queue while it lives. The hook is
+// called for every keyboard message a loop of the thread is about to return.
+class KeysTaken::Watch {
+  public:
+    Watch() {
+        watches().push_back(this);
+        hook_ = ::SetWindowsHookExW(WH_KEYBOARD, &Watch::hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~Watch() {
+        if (hook_)
+            ::UnhookWindowsHookEx(hook_);
+        std::erase(watches(), this);
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    std::vector<Stroke> taken;
+
+  private:
+    static std::vector<Watch*>& watches() {
+        thread_local std::vector<Watch*> all;
+        return all;
+    }
+    static LRESULT CALLBACK hook(int code, WPARAM key, LPARAM flags) {
+        if (code == HC_ACTION) {
+            const bool up = (static_cast<DWORD>(flags) & 0x80000000u) != 0; // transition state
+            for (Watch* watch : watches())
+                watch->taken.push_back({static_cast<WORD>(key), !up});
+        }
+        return ::CallNextHookEx(nullptr, code, key, flags);
+    }
+
+    HHOOK hook_ = nullptr;
+};
+
+KeysTaken::KeysTaken(std::vector<Stroke> strokes)
+    : strokes_(std::move(strokes)), watch_(std::make_shared<Watch>()) {}
 
 bool KeysTaken::operator()() const {
-    for (const Key& k : keys_) {
-        const SHORT state = ::GetKeyState(k.code);
-        if (down_ && ((state & 1) != 0) == k.toggledBefore)
-            return false;
-        if (up_ && (state & 0x8000) != 0)
-            return false;
-    }
-    return true;
+    // Every stroke sent, in order; keys the system adds (a release it made up) may come between.
+    auto next = strokes_.begin();
+    for (const Stroke& taken : watch_->taken)
+        if (next != strokes_.end() && taken.key == next->key && taken.down == next->down)
+            ++next;
+    return next == strokes_.end();
 }
 
 KeysTaken realKeys(std::initializer_list<WORD> keys) {
-    KeysTaken taken(keys, true, true);
-    std::vector<INPUT> inputs;
+    std::vector<KeysTaken::Stroke> strokes;
     for (WORD code : keys)
-        inputs.push_back(key(code, true));
+        strokes.push_back({code, true});
     for (auto code = keys.end(); code != keys.begin();) {
         --code;
-        inputs.push_back(key(*code, false));
+        strokes.push_back({*code, false});
     }
+    KeysTaken taken(strokes);
+    std::vector<INPUT> inputs;
+    for (const KeysTaken::Stroke& stroke : strokes)
+        inputs.push_back(key(stroke.key, stroke.down));
     send(std::move(inputs));
     return taken;
 }
 
 KeysTaken realKey(WORD code, bool down) {
-    KeysTaken taken({code}, down, !down);
+    KeysTaken taken({{code, down}});
     send({key(code, down)});
     return taken;
 }

@@ -6,11 +6,13 @@
 // Input reaches a window's queue in the system's own time. The pointer and the buttons are
 // waited for until the system shows them where they were sent; key strokes return a
 // condition that holds once this thread has taken them from its queue, for pumpUntil
-// (waiting.h): pumpUntil(realKeys({VK_TAB}), ...).
+// (waiting.h): pumpUntil(realKeys({VK_TAB}), ...). (The keys' own state says too little:
+// Wine forgets a key sent down when the focus moves to another window.)
 
 #include <windows.h>
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace testing_support {
@@ -24,24 +26,23 @@ void realClick(POINT screen);
 // Turns the wheel by `delta` (WHEEL_DELTA a notch) where the pointer is.
 void realWheel(int delta);
 
-// True once this thread has taken some key strokes from its queue: each key sent down has
-// changed its toggle state, and each key sent up is up. Dispatched by any loop of this
-// thread, a modal one too. (Whether a key sent down is still down says nothing: Wine
-// forgets a key held by SendInput when the focus moves to another window.)
+// True once this thread has taken some key strokes from its queue, in the order they were
+// sent, whichever loop of this thread took them (a modal one too). Made before the strokes
+// are sent: it watches the thread's keyboard messages from then on (a WH_KEYBOARD hook)
+// while it or a copy of it lives.
 class KeysTaken {
   public:
-    // Made before the strokes are sent: the keys go down (when `down`), then up (when `up`).
-    KeysTaken(std::initializer_list<WORD> keys, bool down, bool up);
+    struct Stroke {
+        WORD key;
+        bool down;
+    };
+    explicit KeysTaken(std::vector<Stroke> strokes);
     bool operator()() const;
 
   private:
-    struct Key {
-        WORD code;
-        bool toggledBefore;
-    };
-    std::vector<Key> keys_;
-    bool down_;
-    bool up_;
+    class Watch;
+    std::vector<Stroke> strokes_;
+    std::shared_ptr<Watch> watch_;
 };
 
 // Presses the keys in order, then releases them in reverse order: {VK_SHIFT, VK_TAB} is
