@@ -5,6 +5,7 @@
 #include "app/startup/pending_http_get.h"
 #include "app/startup/update_check.h"
 #include "support/local_http_server.h"
+#include "support/waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -309,10 +310,9 @@ TEST(HttpGet, FollowsRedirectsOnTheSameHost) {
 TEST(PendingHttpGet, RunsBeforeItsBodyIsTakenAndHandsItOverOnce) {
     LocalHttpServer server(200, "1");
     PendingHttpGet pending(server.url(), quickLimits());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (server.requests().empty() && std::chrono::steady_clock::now() < deadline)
-        ::Sleep(5);
-    EXPECT_EQ(server.requests().size(), 1u) << "nothing was asked before take()";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return !server.requests().empty(); }, 5000))
+        << "nothing was asked before take()";
+    EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(text(pending.take()), "1");
     EXPECT_TRUE(pending.take().body.empty());
     EXPECT_EQ(server.requests().size(), 1u);
