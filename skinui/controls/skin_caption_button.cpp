@@ -18,12 +18,9 @@ struct CellColumns {
 };
 
 constexpr CellColumns SheetColumns[] = {
-    {CaptionButtonClose, 39, 0, 40, 80},
-    {CaptionButtonMaximize, 28, 120, 149, 178},
-    {CaptionButtonMinimize, 28, 294, 323, 352},
-    {CaptionButtonMenu, 28, 381, 410, 439},
-    {CaptionButtonSkin, 28, 468, 497, 526},
-    {CaptionButtonFeedback, 28, 555, 584, 613},
+    {CaptionButtonClose, 39, 0, 40, 80},        {CaptionButtonMaximize, 28, 120, 149, 178},
+    {CaptionButtonMinimize, 28, 294, 323, 352}, {CaptionButtonMenu, 28, 381, 410, 439},
+    {CaptionButtonSkin, 28, 468, 497, 526},     {CaptionButtonFeedback, 28, 555, 584, 613},
     {CaptionButtonSettings, 28, 642, 671, 700},
 };
 // The restore cells, which the maximize button shows while its window is zoomed.
@@ -67,8 +64,7 @@ int SkinCaptionButton::create(HWND parent, int x, int y, int width, int height, 
 
 // Draws a look into the frame and starts bringing it to the screen: at once, or faded in by
 // the element timer when the window fades its elements.
-void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementIndex,
-                                 bool direct) {
+void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementIndex, bool direct) {
     const ElementRecord* element = elementRecord(windowIndex, elementIndex);
     if (!element)
         return;
@@ -79,10 +75,11 @@ void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementI
     beginElementPaint(windowIndex, elementIndex, rect, fadeAlpha_, direct);
     // The maximize cells follow the window's state at this moment.
     const std::optional<RectF> cell = captionButtonCell(kind_, look, ::IsZoomed(hwnd) != FALSE);
-    const WindowRecord* window = windowRecord(windowIndex);
-    Gdiplus::GpImage* sheet = Library::instance().captionButtonImage.handle();
-    if (cell && window && sheet)
-        drawImageInRect(window->frame.graphics(), sheet, rect, *cell, true);
+    // The sheet drawn for the window's scale: the cell copied pixel for pixel when it has the
+    // button's size.
+    if (const WindowRecord* window = windowRecord(windowIndex); cell && window)
+        Library::instance().captionButtons.draw(window->frame.graphics(), *cell, rect,
+                                                window->scale);
     fadeAlpha_ = captionLookStartAlpha(look);
     endElementPaint(windowIndex, elementIndex, rect, 0, direct);
 }

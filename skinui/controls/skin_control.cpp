@@ -49,18 +49,17 @@ void SkinControl::create(HWND parent, const RectF& bounds, ElementType elementTy
     if (elementId_ != 0)
         return;
 
+    // registerElement
+    const int windowIndex = findWindowIndex(parent);
     ElementRecord record;
     record.hwnd = parent;
-    record.bounds = bounds;
+    record.bounds = windowScale(windowIndex).rect(bounds);
     record.control = this;
     record.elementType = elementType;
     record.visible = visible != 0;
     record.focusable = focusable;
-    bounds_ = bounds;
-
-    // registerElement
     record.id = firstFreeElementId(parent);
-    const int windowIndex = findWindowIndex(parent);
+    bounds_ = bounds;
     if (WindowRecord* window = windowRecord(windowIndex)) {
         window->elements.push_back(record);
         elementId_ = record.id;
@@ -129,7 +128,7 @@ int SkinControl::visible(std::optional<int> value) {
                               true);
         } else {
             dispatchToElement(windowIndex_, index, hwnd, ElementHiddenMessage, 0, 0, true, true);
-            repaintArea(windowIndex_, bounds_, true);
+            repaintArea(windowIndex_, record->bounds, true);
         }
         // The handlers may have removed or moved the element.
         record = elementRecord(windowIndex_, elementIndex());
@@ -141,13 +140,7 @@ int SkinControl::visible(std::optional<int> value) {
 
 void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional<int> width,
                        std::optional<int> height, bool redraw) {
-    const RectF oldBounds = bounds_;
-    const int index = elementIndex();
-    ElementRecord* record = elementRecord(windowIndex_, index);
-    if (!record)
-        return;
-
-    RectF& b = record->bounds;
+    RectF b = bounds_;
     if (x)
         b.x = static_cast<float>(*x);
     if (y)
@@ -160,7 +153,21 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
         b.width = 0;
     if (b.height < -WidthTolerance)
         b.height = 0;
-    bounds_ = b;
+    place(b, windowScale(windowIndex_).rect(b), redraw);
+}
+
+void SkinControl::movePixels(const RectF& pixels, bool redraw) {
+    place(windowScale(windowIndex_).toLogical(pixels), pixels, redraw);
+}
+
+void SkinControl::place(const RectF& logical, const RectF& pixels, bool redraw) {
+    const int index = elementIndex();
+    ElementRecord* record = elementRecord(windowIndex_, index);
+    if (!record)
+        return;
+    const RectF oldPixels = record->bounds;
+    record->bounds = pixels;
+    bounds_ = logical;
 
     const WindowRecord* window = windowRecord(windowIndex_);
     if (redraw) {
@@ -169,7 +176,7 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
         if (!owner || !owner->animating()) {
             const bool wasVisible = record->visible;
             record->visible = false;
-            repaintArea(windowIndex_, oldBounds, true);
+            repaintArea(windowIndex_, oldPixels, true);
             const int after = elementIndex();
             if (ElementRecord* moved = elementRecord(windowIndex_, after)) {
                 moved->visible = wasVisible;
@@ -186,14 +193,19 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
         ::GetClientRect(window->hwnd, &toolRect_);
 }
 
+RectF SkinControl::pixelBounds() const {
+    const ElementRecord* record = elementRecord(windowIndex_, elementIndex());
+    return record ? record->bounds : windowScale(windowIndex_).rect(bounds_);
+}
+
 void SkinControl::redraw() {
     if (!redrawEnabled_ || windowIndex_ <= 0)
         return;
     const int index = elementIndex();
     const ElementRecord* record = elementRecord(windowIndex_, index);
     if (record)
-        dispatchToElement(windowIndex_, index, record->hwnd, ElementRepaintMessage, 0,
-                          RepaintAny, true);
+        dispatchToElement(windowIndex_, index, record->hwnd, ElementRepaintMessage, 0, RepaintAny,
+                          true);
 }
 
 void SkinControl::setZOrder(int position) {
@@ -306,9 +318,8 @@ void SkinControl::setTooltip(std::string_view text) {
     info.hwnd = window->hwnd;
     const bool firstText = toolId_ == 0;
     if (firstText) {
-        toolRect_ = truncatedRect(bounds_);
-        ::SetWindowPos(tooltip, HWND_TOPMOST, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        toolRect_ = truncatedRect(pixelBounds());
+        ::SetWindowPos(tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         toolId_ = static_cast<UINT_PTR>(elementId_);
     }
     info.uId = toolId_;

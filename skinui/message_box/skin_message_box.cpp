@@ -9,6 +9,7 @@
 
 #include "skinui/message_box/skin_message_box.h"
 
+#include "skinui/library/dpi.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
 #include "skinui/library/window_table.h"
@@ -18,6 +19,7 @@
 #include "skinui/text_conversion.h"
 
 #include <bitset>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -73,9 +75,8 @@ Gdiplus::GpImage* cloneWhole(Gdiplus::GpImage* picture) {
     gdip::GdipGetImageHeight(picture, &height);
     Gdiplus::GpBitmap* clone = nullptr;
     if (width == 0 || height == 0 ||
-        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height),
-                                   format, static_cast<Gdiplus::GpBitmap*>(picture),
-                                   &clone) != Gdiplus::Ok)
+        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height), format,
+                                   static_cast<Gdiplus::GpBitmap*>(picture), &clone) != Gdiplus::Ok)
         return nullptr;
     return clone;
 }
@@ -119,12 +120,16 @@ void createButtons(HWND box, int buttonSet, int width, int height) {
     }
 }
 
-// After a size change: the created buttons moved to the re-layout places.
-void relayoutButtons(HWND, int width, int height) {
+// After a size change: the created buttons moved to the re-layout places (the box's layout
+// is in 96-DPI pixels, its size in its own).
+void relayoutButtons(HWND box, int width, int height) {
+    const DisplayScale scale = windowScale(findWindowIndex(box));
+    const int layoutWidth = static_cast<int>(std::lround(scale.logicalSize(width)));
+    const int layoutHeight = static_cast<int>(std::lround(scale.logicalSize(height)));
     for (int position = 1; position <= 3; ++position) {
         SkinButton& button = *objects().buttons[position - 1];
         if (button.isCreated())
-            button.move(buttonLayoutX(position, width), buttonY(height));
+            button.move(buttonLayoutX(position, layoutWidth), buttonY(layoutHeight));
     }
 }
 
@@ -290,9 +295,9 @@ int showSystemMessageBox(HWND owner, std::string_view text, const MessageBoxOpti
     const std::string message(text);
     const std::string title = options.title.value_or(DefaultTitle);
     const SystemMessageBox& show = objects().systemMessageBox;
-    const int pressed = show ? show(owner, message, title, flags)
-                             : ::MessageBoxW(owner, toWide(message).c_str(),
-                                             toWide(title).c_str(), flags);
+    const int pressed =
+        show ? show(owner, message, title, flags)
+             : ::MessageBoxW(owner, toWide(message).c_str(), toWide(title).c_str(), flags);
     if (!hasButtons || pressed < IDOK || pressed > IDNO)
         return ResultCancel;
     return pressed - 1;
@@ -314,19 +319,21 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
         return showSystemMessageBox(owner, text, options);
     const std::string title = options.title.value_or(DefaultTitle);
 
+    // The box's layout is in 96-DPI pixels; the window is made at the scale of its owner
+    // (the system's without one) and laid out at its own once it exists.
     BoxGeometry geometry = boxGeometry(options.iconKind, std::nullopt);
-    POINT at = centredOnScreen(geometry.width, geometry.height);
-    const HWND box = ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(),
-                                       toWide(title).c_str(), BoxStyle, at.x, at.y,
-                                       geometry.width, geometry.height, owner, nullptr,
-                                       skinModule(), nullptr);
+    DisplayScale scale(owner && ::IsWindow(owner) ? windowDpi(owner) : systemDpi());
+    POINT at = centredOnScreen(scale.px(geometry.width), scale.px(geometry.height));
+    const HWND box =
+        ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(), toWide(title).c_str(),
+                          BoxStyle, at.x, at.y, scale.px(geometry.width), scale.px(geometry.height),
+                          owner, nullptr, skinModule(), nullptr);
     if (!box)
         return showSystemMessageBox(::IsWindow(owner) ? owner : nullptr, text, options);
     BoxCall call(box, owner);
 
     if (owner)
-        ::SendMessageW(box, WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(windowIconOf(owner)));
+        ::SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconOf(owner)));
     ::SetPropW(box, MessageBoxIconProperty,
                reinterpret_cast<HANDLE>(static_cast<INT_PTR>(options.iconKind)));
 
@@ -348,22 +355,29 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     window.onKeyDown(handleKey);
     window.setMessageHook(boxMessageHook);
 
-    // The text unwrapped, in the library's font: a wider or taller text grows the box.
+    // The text unwrapped, in the library's font: a wider or taller text grows the box. It is
+    // measured in the box's pixels and laid out in 96-DPI ones.
     if (const WindowRecord* record = windowRecord(findWindowIndex(box))) {
-        const std::optional<RectF> measured =
-            measureString(record->frame.graphics(), text, Library::instance().defaultFont.get(),
+        const bool madeForItsScale = record->scale == scale;
+        scale = record->scale;
+        std::optional<RectF> measured =
+            measureString(record->frame.graphics(), text, Library::instance().defaultFontFor(scale),
                           nullptr, RectF{});
+        if (measured)
+            measured = scale.toLogical(*measured);
         geometry = boxGeometry(options.iconKind, measured);
-        if (geometry.grewWider || geometry.grewTaller) {
+        if (geometry.grewWider || geometry.grewTaller || !madeForItsScale) {
             // Each growth re-centres the box; the width first.
-            if (geometry.grewWider) {
-                const int height = MessageBoxHeight;
-                at = centredOnScreen(geometry.width, height);
-                ::MoveWindow(box, at.x, at.y, geometry.width, height, FALSE);
+            const int width = scale.px(geometry.width);
+            if (geometry.grewWider || !madeForItsScale) {
+                const int height = scale.px(MessageBoxHeight);
+                at = centredOnScreen(width, height);
+                ::MoveWindow(box, at.x, at.y, width, height, FALSE);
             }
             if (geometry.grewTaller) {
-                at = centredOnScreen(geometry.width, geometry.height);
-                ::MoveWindow(box, at.x, at.y, geometry.width, geometry.height, FALSE);
+                const int height = scale.px(geometry.height);
+                at = centredOnScreen(width, height);
+                ::MoveWindow(box, at.x, at.y, width, height, FALSE);
             }
         }
     }
@@ -381,7 +395,7 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     shared.label->tag(std::to_string(reinterpret_cast<UINT_PTR>(owner)));
 
     if (options.onCreated)
-        options.onCreated(box, geometry.width, geometry.height);
+        options.onCreated(box, scale.px(geometry.width), scale.px(geometry.height));
     if (options.iconKind != 0 && options.beep) {
         if (options.playBeep)
             options.playBeep(static_cast<UINT>(options.iconKind));
