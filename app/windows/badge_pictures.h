@@ -1,8 +1,10 @@
 #pragma once
 // The badge pictures of the forms: the 103 rank badges of the pickers and the two pictures
 // the main window's badge boxes show before a pick, decoded once from the program's
-// resources. The two placeholders are decoded at once, a badge when it is first asked for
-// (a picker's first opening), so start-up does not wait for 103 pictures it does not show.
+// resources, each at 100, 150 and 200 % (the variant a scale needs, when it first needs it).
+// The two placeholders are decoded at once for the system's scale, a badge when a box first
+// draws it (a picker's first opening), so start-up does not wait for 103 pictures it does
+// not show.
 
 #include "app/windows/picture_box.h"
 
@@ -15,7 +17,7 @@ inline constexpr int kRankCount = 103;
 class BadgePictures final {
   public:
     // Decodes the placeholders; GDI+ must have been started. A picture that is missing from
-    // the resources stays empty (its boxes then show only the skin behind them).
+    // the resources draws nothing (its boxes then show only the skin behind them).
     BadgePictures();
 
     // The badge of rank 1..103, decoded on the first call; null for any other number.

@@ -14,10 +14,13 @@ PictureBox::~PictureBox() {
     }
 }
 
-bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool tabStop) {
+bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool tabStop,
+                        const skinui::DisplayScale& scale) {
     registerObjectClass<PictureBox>({kPictureBoxClassName, 0, IDC_HAND});
     const DWORD style = WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0);
-    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, x, y, width, height, parent,
+    const int left = scale.px(x), top = scale.px(y);
+    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, left, top,
+                              scale.px(x + width) - left, scale.px(y + height) - top, parent,
                               nullptr, ::GetModuleHandleW(nullptr), this);
     return hwnd_ != nullptr;
 }
@@ -38,14 +41,16 @@ void PictureBox::paint(HDC dc) const {
 
 void PictureBox::paintPicture(HDC dc, const RECT& client) const {
     paintSkinnedBackground(hwnd_, dc, client.right, client.bottom);
-    if (!picture_ || !picture_->handle())
+    if (!picture_)
         return;
     Gdiplus::GpGraphics* raw = nullptr;
     gdip::GdipCreateFromHDC(dc, &raw);
     skinui::UniqueGpGraphics graphics(raw);
     if (graphics)
-        gdip::GdipDrawImageRectI(graphics.get(), picture_->handle(), 0, 0, picture_->width(),
-                                 picture_->height());
+        picture_->draw(graphics.get(),
+                       skinui::makeRectF(0, 0, static_cast<float>(client.right),
+                                         static_cast<float>(client.bottom)),
+                       scaleOf(hwnd_));
 }
 
 void PictureBox::press() {
