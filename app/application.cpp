@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "app/badges/store_recovery.h"
+#include "app/badges/store/store_recovery.h"
 
 namespace yunti {
 

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/windows/child_painting.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "resource_ids.h"
 #include "skinui/controls/skin_button.h"
 #include "skinui/controls/skin_label.h"
@@ -56,7 +57,8 @@ class FakeShell final : public SystemShell {
   public:
     int messageBox(const std::string& text, const std::string& caption, UINT flags) override {
         calls.push_back(box(text, flags, caption));
-        if (const HWND main = ::FindWindowW(L"YuntiMainWindow", nullptr); main && ::IsWindowVisible(main))
+        if (const HWND main = ::FindWindowW(L"YuntiMainWindow", nullptr);
+            main && ::IsWindowVisible(main))
             mainWindowShownDuringNotice = true;
         return next_ < answers.size() ? answers[next_++] : IDNO;
     }
@@ -396,7 +398,8 @@ TEST(Pickers, AtMostOneIsOpenAndASecondClickOnItsBadgeClosesIt) {
         const std::vector<HWND> open = openPickers();
         ASSERT_EQ(open.size(), step.open == None ? 0u : 1u);
         if (!open.empty()) {
-            const RankPicker& picker = step.open == Present ? main.presentPicker() : main.targetPicker();
+            const RankPicker& picker =
+                step.open == Present ? main.presentPicker() : main.targetPicker();
             EXPECT_EQ(open[0], picker.hwnd());
             // Skinned by its created event; an ordinary window without parent or owner.
             EXPECT_NE(skinui::findWindowIndex(open[0]), 0);
@@ -590,8 +593,7 @@ TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(12)->hwnd(), PaintedClient::colourOf(12)));
     EXPECT_TRUE(showsOnly(picker.badgeBox(37)->hwnd(), PaintedClient::colourOf(37)));
     pressOn(main.presentBadge().hwnd());
-    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind,
-              yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind, yunti::RankOperationOutcome::Kind::Restored);
 }
 
 // Without a client folder nothing is decoded; a picker closed while it decodes lets go of
@@ -747,8 +749,9 @@ TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
     EXPECT_EQ(boxesOf([&] { run.click(MainWindow::ChooseFolderButton); }),
               (std::vector<ShownBox>{{"选择游戏路径正确!", 64}}));
     EXPECT_TRUE(during.ran());
-    EXPECT_EQ(run.shell.calls, (std::vector<std::string>{FakeShell::box(
-                                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
+    EXPECT_EQ(run.shell.calls,
+              (std::vector<std::string>{FakeShell::box(
+                  "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
     EXPECT_TRUE(::IsWindowEnabled(run.main().hwnd()));
 }
 
@@ -938,8 +941,8 @@ TEST(Keyboard, ABadgeOpensItsPickerWhereArrowsMoveAndSpaceOrEnterPicks) {
     pressKeys(*run.app, {VK_RETURN});
     RankPicker& target = main.targetPicker();
     ASSERT_TRUE(target.isLoaded());
-    pressKeys(*run.app, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RIGHT,
-                         VK_RIGHT, VK_RIGHT, VK_RIGHT});
+    pressKeys(*run.app, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT,
+                         VK_RIGHT, VK_RIGHT});
     EXPECT_EQ(target.focusedRank(), 37);
     pressKeys(*run.app, {VK_SPACE});
     EXPECT_FALSE(target.isLoaded());
@@ -966,10 +969,10 @@ TEST(Keyboard, ArrowsStayInsideTheGridAtItsEdges) {
         WPARAM key;
         int expected;
     } cases[] = {
-        {1, VK_LEFT, 1},     {1, VK_UP, 1},       {1, VK_RIGHT, 2},   {1, VK_DOWN, 11},
-        {10, VK_RIGHT, 10},  {11, VK_LEFT, 11},   {20, VK_RIGHT, 20}, {37, VK_UP, 27},
-        {93, VK_DOWN, 103},  {94, VK_DOWN, 94},   {100, VK_DOWN, 100}, {103, VK_RIGHT, 103},
-        {101, VK_UP, 91},    {102, VK_LEFT, 101}, {37, VK_SPACE, 37},
+        {1, VK_LEFT, 1},    {1, VK_UP, 1},       {1, VK_RIGHT, 2},    {1, VK_DOWN, 11},
+        {10, VK_RIGHT, 10}, {11, VK_LEFT, 11},   {20, VK_RIGHT, 20},  {37, VK_UP, 27},
+        {93, VK_DOWN, 103}, {94, VK_DOWN, 94},   {100, VK_DOWN, 100}, {103, VK_RIGHT, 103},
+        {101, VK_UP, 91},   {102, VK_LEFT, 101}, {37, VK_SPACE, 37},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RankPicker::rankAfterArrow(c.rank, c.key), c.expected)
@@ -1014,17 +1017,27 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         std::vector<int> answers;
         std::vector<std::string> expected;
     } cases[] = {
-        {"one and a line break", [] { return std::make_unique<LocalHttpServer>(200, "1\r\n"); },
-         {IDYES}, yes},
-        {"leading blank", [] { return std::make_unique<LocalHttpServer>(200, " 1"); },
-         {IDNO, IDYES}, noYes},
-        {"two", [] { return std::make_unique<LocalHttpServer>(200, "2"); }, {IDNO, IDNO, IDOK},
+        {"one and a line break",
+         [] { return std::make_unique<LocalHttpServer>(200, "1\r\n"); },
+         {IDYES},
+         yes},
+        {"leading blank",
+         [] { return std::make_unique<LocalHttpServer>(200, " 1"); },
+         {IDNO, IDYES},
+         noYes},
+        {"two",
+         [] { return std::make_unique<LocalHttpServer>(200, "2"); },
+         {IDNO, IDNO, IDOK},
          noNo},
         {"empty body", [] { return std::make_unique<LocalHttpServer>(200, ""); }, {IDYES}, yes},
-        {"not found", [] { return std::make_unique<LocalHttpServer>(404, "1"); }, {IDNO, IDNO},
+        {"not found",
+         [] { return std::make_unique<LocalHttpServer>(404, "1"); },
+         {IDNO, IDNO},
          noNo},
-        {"never answers", [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
-         {IDNO, IDYES}, noYes},
+        {"never answers",
+         [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
+         {IDNO, IDYES},
+         noYes},
         {"no server", nullptr, {IDYES}, yes},
     };
     for (const Case& c : cases) {
@@ -1035,9 +1048,9 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         shell.answers = c.answers;
         Application::Settings settings;
         settings.shell = &shell;
-        settings.versionUrl = server ? server->url()
-                                     : "http://127.0.0.1:" +
-                                           std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.versionUrl =
+            server ? server->url()
+                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
         {

@@ -2,11 +2,12 @@
 // whose path has blanks and Chinese characters, with its own badges (not the archive's),
 // and a store root in the temp folder.
 
-#include "app/badges/backup_store.h"
+#include "app/badges/store/backup_store.h"
 #include "app/badges/rank_files.h"
-#include "app/badges/store_lock.h"
-#include "app/badges/store_recovery.h"
-#include "app/badges/sha256.h"
+#include "app/badges/stock_archive.h"
+#include "app/badges/store/store_lock.h"
+#include "app/badges/store/store_recovery.h"
+#include "app/badges/store/sha256.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
@@ -158,15 +159,12 @@ TEST(BackupStoreSwitch, FirstOriginalWinsAndRestorePutsTheGenuineBytesBack) {
     const auto storeFiles = snapshot(store.folder());
     EXPECT_EQ(storeFiles.size(), 4u);
     for (const BackupEntry& entry : store.entries())
-        EXPECT_EQ(storeFiles.at(entry.backupName), s.client.installedBadge(
-                                                       entry.relativePath.find(L"sclass_") !=
-                                                               std::wstring::npos
-                                                           ? L"sclass_"
-                                                       : entry.relativePath.find(L"BigClass_") !=
-                                                               std::wstring::npos
-                                                           ? L"BigClass_"
-                                                           : L"class_",
-                                                       12));
+        EXPECT_EQ(storeFiles.at(entry.backupName),
+                  s.client.installedBadge(
+                      entry.relativePath.find(L"sclass_") != std::wstring::npos     ? L"sclass_"
+                      : entry.relativePath.find(L"BigClass_") != std::wstring::npos ? L"BigClass_"
+                                                                                    : L"class_",
+                      12));
     // Only the three rank-12 files of the client changed.
     auto expected = clientBefore;
     for (const wchar_t* kind : kKinds)
@@ -295,7 +293,8 @@ TEST(BackupStoreSwitch, ABackupThatCannotBeWrittenLeavesTheClientUntouched) {
 
         EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
         EXPECT_EQ(outcome.iconKind, 16);
-        EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件 ")) << outcome.message;
+        EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件 "))
+            << outcome.message;
         EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"BigClass_", 12))))
             << outcome.message;
         EXPECT_EQ(s.clientFiles(), clientBefore);
@@ -322,9 +321,11 @@ TEST(BackupStoreSwitch, AManifestThatCannotBeReplacedUndoesTheWholeStep) {
             const RankOperationOutcome outcome = s.switchRank("13", "50");
             EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
             EXPECT_EQ(outcome.iconKind, 16);
-            EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件")) << outcome.message;
+            EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件"))
+                << outcome.message;
             EXPECT_TRUE(contains(outcome.message, toUtf8(manifest))) << outcome.message;
-            EXPECT_TRUE(contains(outcome.message, sharing ? "无法替换 备份记录" : "无法读取备份记录"))
+            EXPECT_TRUE(
+                contains(outcome.message, sharing ? "无法替换 备份记录" : "无法读取备份记录"))
                 << outcome.message;
         }
         EXPECT_EQ(s.clientFiles(), clientBefore);
@@ -345,8 +346,7 @@ TEST(BackupStoreDamage, ADamagedBackupIsNeverWrittenIntoTheClient) {
         const std::wstring backup = before.backupPath(*entry);
         if (missing) {
             ::DeleteFileW(backup.c_str());
-        }
-        else {
+        } else {
             std::string bytes = readFile(backup);
             bytes[bytes.size() / 2] ^= 1;
             writeFile(backup, bytes);
@@ -383,8 +383,7 @@ TEST(BackupStoreDamage, AnUnreadableManifestIsNeverUsed) {
     } cases[] = {
         {"not a manifest", [](const std::string&) { return std::string("garbage\r\n"); }},
         {"empty", [](const std::string&) { return std::string(); }},
-        {"cut off in a line",
-         [](const std::string& m) { return m.substr(0, m.size() - 40); }},
+        {"cut off in a line", [](const std::string& m) { return m.substr(0, m.size() - 40); }},
         {"a hash that is not hex",
          [](const std::string& m) {
              std::string spoiled = m;
@@ -579,9 +578,8 @@ TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBa
     removeTree(client.ui() + L"\\class\\VIP_2ND");
     const auto before = snapshot(client.path());
     {
-        skinui::UniqueFile holder(::CreateFileW(client.badge(L"BigClass_", 2).c_str(),
-                                                GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                                nullptr));
+        skinui::UniqueFile holder(::CreateFileW(client.badge(L"BigClass_", 2).c_str(), GENERIC_READ,
+                                                0, nullptr, OPEN_EXISTING, 0, nullptr));
         const RankOperationOutcome outcome = restoreBadges(client.dir(), root.path());
         EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
         EXPECT_EQ(outcome.iconKind, 16);
@@ -602,15 +600,13 @@ TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBa
     ::DeleteFileW(drop.c_str());
 }
 
-
 // ---- A switch or a restore cut off at any point, and the next start ----
 
 // Runs the crash helper (beside this test program) on `scene`: the switch 12 -> 50 or the
 // restore, ending itself right after its k-th change on disk. Returns its exit code.
 DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step) {
-    std::wstring line = L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " +
-                        operation + L" \"" + scene.client.path() + L"\" \"" + scene.root.path() +
-                        L"\" ";
+    std::wstring line = L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " + operation +
+                        L" \"" + scene.client.path() + L"\" \"" + scene.root.path() + L"\" ";
     if (operation == L"switch")
         line += L"12 50 ";
     return runProgram(line + std::to_wstring(step));

@@ -2,9 +2,9 @@
 // hold, and a table of damaged and hostile ones), scaling to a picker's box, and where
 // ClientBadges takes a rank's picture from (kept originals first, then the client's file).
 
-#include "app/badges/client_badges.h"
-#include "app/badges/rgba_image.h"
-#include "app/badges/tga_decoder.h"
+#include "app/badges/pictures/client_badges.h"
+#include "app/badges/pictures/rgba_image.h"
+#include "app/badges/pictures/tga_decoder.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/temp_folder.h"

@@ -6,8 +6,9 @@
 // address the program is built with. Screenshots of the main window, an open picker and a
 // message box are kept in <build>/artifacts.
 
-#include "app/badges/backup_store.h"
+#include "app/badges/store/backup_store.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
@@ -116,7 +117,8 @@ void saveScreenshot(HWND window, const std::wstring& name) {
         return;
     }
     // The PNG encoder's class id.
-    const CLSID png = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+    const CLSID png = {
+        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
     Gdiplus::DllExports::GdipSaveImageToFile(picture, (folder + L"\\" + name).c_str(), &png,
                                              nullptr);
     Gdiplus::DllExports::GdipDisposeImage(picture);
@@ -204,8 +206,9 @@ const wchar_t* const kBadgeKinds[] = {L"BigClass_", L"class_", L"sclass_"};
 // focus is on its first button) and waits until it is gone.
 void confirmMessageBox(const RunningProgram& program, const std::wstring& screenshot) {
     HWND box = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass)); }))
-        << "no message box appeared";
+    ASSERT_TRUE(waitUntil([&] {
+        return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass));
+    })) << "no message box appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     if (!screenshot.empty())
         saveScreenshot(box, screenshot);
@@ -291,8 +294,8 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     for (const wchar_t* kind : kBadgeKinds)
         EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 37))
             << skinui::toUtf8(kind);
-    EXPECT_TRUE(exists(store + L"\\manifest.txt")) << "the program keeps its backups in "
-                                                    << skinui::toUtf8(store);
+    EXPECT_TRUE(exists(store + L"\\manifest.txt"))
+        << "the program keeps its backups in " << skinui::toUtf8(store);
 
     // A second switch of the same rank, to 50 (its box at (325, 163)): the store keeps the
     // first originals.

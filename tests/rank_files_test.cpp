@@ -1,8 +1,9 @@
 // The switch and restore operations on a real client folder in the temp folder.
 
-#include "app/badges/file_replacement.h"
+#include "app/badges/replacement/file_replacement.h"
 #include "app/badges/rar_archive.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
@@ -98,8 +99,8 @@ TEST(RankChecks, RankTextsMustBeRankNumbers) {
     // A file a crafted rank text would reach: <client>\rez\UI\class\BigClass_..\..\x.tga
     writeFile(client.path() + L"\\x.tga", std::string("keep me"));
     const auto before = snapshot(client.path());
-    for (const char* bad : {"..\\..\\..\\x", "1\\..\\2", "../3", "4.tga", "五", "1 ", "-1",
-                            "1234", "0x1"}) {
+    for (const char* bad :
+         {"..\\..\\..\\x", "1\\..\\2", "../3", "4.tga", "五", "1 ", "-1", "1234", "0x1"}) {
         for (const bool asTarget : {false, true}) {
             const RankOperationOutcome outcome =
                 asTarget ? switchRank(client.dir(), "1", bad) : switchRank(client.dir(), bad, "2");
@@ -180,8 +181,7 @@ TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {
         if (std::string(c.name) == "missing source") {
             ::DeleteFileW(spoiled.c_str());
             before.erase(spoiled.substr(client.path().size() + 1));
-        }
-        else if (std::string(c.name) == "read-only destination")
+        } else if (std::string(c.name) == "read-only destination")
             ::SetFileAttributesW(spoiled.c_str(), FILE_ATTRIBUTE_READONLY);
         else
             holder.reset(::CreateFileW(spoiled.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -252,23 +252,24 @@ TEST(ArchiverCommandLine, QuotesOnlyArgumentsWithBlanks) {
          "D:\\游戏 CF\\rez\\UI\\", true, std::nullopt,
          "\"C:\\Program Files\\WinRAR\\WinRAR.exe\" x -iext -ow -er -o+ C:\\WINDOWS\\class.rar "
          "\"D:\\游戏 CF\\rez\\UI\\\\\""},
-        {"a.exe", "x y.rar", "d", false, std::string(""), "a.exe x -iext -ow -er -o- \"x y.rar\" d"},
+        {"a.exe", "x y.rar", "d", false, std::string(""),
+         "a.exe x -iext -ow -er -o- \"x y.rar\" d"},
         {"a.exe", "b.rar", "d", true, std::string("pw"), "a.exe x -iext -ow -er -o+ b.rar d -ppw"},
         {"a.exe", "b.rar", "d", true, std::string("p w\""),
          "a.exe x -iext -ow -er -o+ b.rar d \"-pp w\\\"\""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(buildArchiverCommandLine(c.archiver, c.archive, c.destination, c.overwrite,
-                                           c.password),
-                  c.expected);
+        EXPECT_EQ(
+            buildArchiverCommandLine(c.archiver, c.archive, c.destination, c.overwrite, c.password),
+            c.expected);
 }
 
 // The quoted form must come back as the original arguments through the standard parser,
 // a destination's trailing backslash included.
 TEST(ArchiverCommandLine, ParsesBackIntoTheOriginalArguments) {
-    const std::string line = buildArchiverCommandLine(
-        "C:\\Program Files\\A\\a.exe", "C:\\WINDOWS\\class.rar", "D:\\游戏 CF\\rez\\UI\\", true,
-        std::nullopt);
+    const std::string line =
+        buildArchiverCommandLine("C:\\Program Files\\A\\a.exe", "C:\\WINDOWS\\class.rar",
+                                 "D:\\游戏 CF\\rez\\UI\\", true, std::nullopt);
     int count = 0;
     LPWSTR* argv = ::CommandLineToArgvW(toWide(line).c_str(), &count);
     ASSERT_NE(argv, nullptr);
@@ -305,7 +306,8 @@ TEST(DropArchive, PutsTheEmbeddedArchiveAtTheFixedPath) {
     ::DeleteFileW(target.c_str());
     const auto archive = stockBadgeArchive();
     ASSERT_GT(archive.size(), 7u);
-    EXPECT_EQ(std::string(archive.begin(), archive.begin() + 7), std::string("Rar!\x1a\x07\x00", 7));
+    EXPECT_EQ(std::string(archive.begin(), archive.begin() + 7),
+              std::string("Rar!\x1a\x07\x00", 7));
 
     EXPECT_EQ(dropArchive(), DropResult::Written);
     EXPECT_EQ(readFile(target), std::string(archive.begin(), archive.end()));
@@ -376,7 +378,9 @@ TEST(RestoreBadges, AnArchiverThatCannotStartIsReported) {
     EXPECT_NE(outcome.message.find("无法启动"), std::string::npos) << outcome.message;
 }
 
-void removeDroppedArchive() { ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str()); }
+void removeDroppedArchive() {
+    ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+}
 
 // The store holds nothing for this client (its files were changed by hand, not by a
 // switch): the archiver extracts the stock archive, as the Part describes.

@@ -3,6 +3,7 @@
 
 #include "app/badges/rar_archive.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "support/run_program.h"
 #include "support/standin_archiver_log.h"
@@ -399,7 +400,9 @@ TEST(RarArchive, ReportsWhatItCannotWrite) {
     EXPECT_EQ(archive->extractTo(L"", true), "no destination folder");
 }
 
-DWORD runAndWait(std::wstring commandLine) { return runProgram(std::move(commandLine), INFINITE); }
+DWORD runAndWait(std::wstring commandLine) {
+    return runProgram(std::move(commandLine), INFINITE);
+}
 
 std::wstring quoted(const std::wstring& path) {
     return L"\"" + path + L"\"";

@@ -5,9 +5,9 @@
 // hundreds of files); recovery of journals left behind (damaged, tampered, outdone by a
 // newer file); cut off for real by a helper process that ends itself at every step.
 
-#include "app/badges/file_replacement.h"
-#include "app/badges/replacement_journal.h"
-#include "app/badges/replacement_recovery.h"
+#include "app/badges/replacement/file_replacement.h"
+#include "app/badges/replacement/replacement_journal.h"
+#include "app/badges/replacement/replacement_recovery.h"
 #include "replacement_crash_helper/crash_scenario.h"
 #include "support/run_program.h"
 #include "skinui/text_conversion.h"
@@ -88,8 +88,7 @@ class Scenario {
         for (const auto* folder : {&client_, &store_}) {
             removeTree(folder->path());
             makeFolders(folder->path());
-            for (const auto& [name, bytes] :
-                 folder == &client_ ? state.client : state.store) {
+            for (const auto& [name, bytes] : folder == &client_ ? state.client : state.store) {
                 const std::wstring path = *folder / name;
                 makeFolders(path.substr(0, path.find_last_of(L'\\')));
                 writeFile(path, bytes);
@@ -160,15 +159,12 @@ TEST(JournaledReplacement, WritesTheJournalFirstCommitsThenCleansUp) {
     EXPECT_FALSE(replaceFilesTogether(files, {}, scenario.journal(), record).has_value());
 
     const std::vector<std::pair<Kind, std::size_t>> expected = {
-        {Kind::JournalStaged, 0}, {Kind::JournalWritten, 0},
-        {Kind::Staged, 0},        {Kind::Staged, 1},
-        {Kind::Staged, 2},        {Kind::Staged, 3},
-        {Kind::MovedAside, 0},    {Kind::MovedIn, 0},
-        {Kind::MovedAside, 1},    {Kind::MovedIn, 1},
-        {Kind::MovedIn, 2},       {Kind::MovedAside, 3},
-        {Kind::MovedIn, 3},       {Kind::JournalStaged, 0},
-        {Kind::Committed, 0},     {Kind::RemovedAside, 0},
-        {Kind::RemovedAside, 1},  {Kind::RemovedAside, 3},
+        {Kind::JournalStaged, 0},  {Kind::JournalWritten, 0}, {Kind::Staged, 0},
+        {Kind::Staged, 1},         {Kind::Staged, 2},         {Kind::Staged, 3},
+        {Kind::MovedAside, 0},     {Kind::MovedIn, 0},        {Kind::MovedAside, 1},
+        {Kind::MovedIn, 1},        {Kind::MovedIn, 2},        {Kind::MovedAside, 3},
+        {Kind::MovedIn, 3},        {Kind::JournalStaged, 0},  {Kind::Committed, 0},
+        {Kind::RemovedAside, 0},   {Kind::RemovedAside, 1},   {Kind::RemovedAside, 3},
         {Kind::JournalRemoved, 0},
     };
     std::vector<std::pair<Kind, std::size_t>> seen;
@@ -290,11 +286,14 @@ TEST(JournaledReplacement, HundredsOfFilesInTwoFoldersGoTogether) {
     const FolderState before{snapshot(client.path()), snapshot(store.path())};
 
     skinui::UniqueFile holder;
-    const auto failure = replaceFilesTogether(files, [&](std::size_t index) {
-        if (index == 351)
-            holder.reset(::CreateFileW(files[index].destination.c_str(), GENERIC_READ, 0, nullptr,
-                                       OPEN_EXISTING, 0, nullptr));
-    }, journal);
+    const auto failure = replaceFilesTogether(
+        files,
+        [&](std::size_t index) {
+            if (index == 351)
+                holder.reset(::CreateFileW(files[index].destination.c_str(), GENERIC_READ, 0,
+                                           nullptr, OPEN_EXISTING, 0, nullptr));
+        },
+        journal);
     holder.reset();
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->notRestored.empty());
@@ -389,8 +388,7 @@ TEST(ReplacementRecovery, AnIncompleteJournalRemovesOnlyTheStagedFilesItProvesOu
         cut = text.find('\n', cut) + 1;
     writeFile(scenario.journal(), text.substr(0, cut));
 
-    EXPECT_EQ(recoverInterruptedReplacement(scenario.journal()).kind,
-              Outcome::DiscardedIncomplete);
+    EXPECT_EQ(recoverInterruptedReplacement(scenario.journal()).kind, Outcome::DiscardedIncomplete);
     EXPECT_FALSE(exists(journal.entries[0].staged));
     EXPECT_FALSE(exists(journal.entries[1].staged));
     EXPECT_TRUE(exists(journal.entries[2].staged));
@@ -468,8 +466,8 @@ struct CutOffPoint {
 // Runs the helper's replacement cut off at step 1, 2, ... in a fresh scenario each time,
 // until it runs to its end, and hands each cut-off scenario to `afterCutOff`. Returns the
 // kinds of step it was cut off at.
-std::set<Kind> forEveryCutOff(
-    const std::function<void(const CutOffPoint&, const Scenario&)>& afterCutOff) {
+std::set<Kind>
+forEveryCutOff(const std::function<void(const CutOffPoint&, const Scenario&)>& afterCutOff) {
     std::set<Kind> kinds;
     bool committed = false;
     for (unsigned step = 1; step < 100; ++step) {
@@ -494,20 +492,20 @@ std::set<Kind> forEveryCutOff(
 }
 
 TEST(ReplacementCutOff, EveryStepEndsAllOldOrAllNewAfterRecovery) {
-    const std::set<Kind> kinds = forEveryCutOff([](const CutOffPoint& point,
-                                                   const Scenario& scenario) {
-        const RecoveryOutcome outcome = recoverInterruptedReplacement(scenario.journal());
+    const std::set<Kind> kinds =
+        forEveryCutOff([](const CutOffPoint& point, const Scenario& scenario) {
+            const RecoveryOutcome outcome = recoverInterruptedReplacement(scenario.journal());
 
-        const FolderState& expected = point.committed ? scenario.after() : scenario.before();
-        EXPECT_EQ(scenario.state(), expected) << describe(scenario.state());
-        // Cut off before the journal went in place, or after it was removed, there is
-        // nothing to recover.
-        if (point.step == 1 || point.kind == Kind::JournalRemoved)
-            EXPECT_EQ(outcome.kind, Outcome::NothingToDo);
-        else
-            EXPECT_EQ(outcome.kind,
-                      point.committed ? Outcome::CompletedCleanUp : Outcome::RolledBack);
-    });
+            const FolderState& expected = point.committed ? scenario.after() : scenario.before();
+            EXPECT_EQ(scenario.state(), expected) << describe(scenario.state());
+            // Cut off before the journal went in place, or after it was removed, there is
+            // nothing to recover.
+            if (point.step == 1 || point.kind == Kind::JournalRemoved)
+                EXPECT_EQ(outcome.kind, Outcome::NothingToDo);
+            else
+                EXPECT_EQ(outcome.kind,
+                          point.committed ? Outcome::CompletedCleanUp : Outcome::RolledBack);
+        });
     for (Kind kind : {Kind::JournalStaged, Kind::JournalWritten, Kind::Staged, Kind::MovedAside,
                       Kind::MovedIn, Kind::Committed, Kind::RemovedAside, Kind::JournalRemoved})
         EXPECT_TRUE(kinds.contains(kind)) << "never cut off at step kind " << int(kind);

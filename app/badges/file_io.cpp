@@ -13,6 +13,12 @@ bool pathExists(const std::wstring& path) {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool directorySearchFinds(const std::wstring& pattern) {
+    WIN32_FIND_DATAW found;
+    skinui::UniqueFind search(::FindFirstFileW(pattern.c_str(), &found));
+    return static_cast<bool>(search);
+}
+
 bool isFolder(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -55,8 +61,7 @@ bool readWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes,
-                    WriteMode mode) {
+bool writeWholeFile(const std::wstring& path, std::span<const std::uint8_t> bytes, WriteMode mode) {
     const DWORD disposition = mode == WriteMode::CreateNew ? CREATE_NEW : CREATE_ALWAYS;
     skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));

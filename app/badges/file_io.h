@@ -9,6 +9,9 @@
 namespace yunti {
 
 bool pathExists(const std::wstring& path);
+// True when a directory search for `pattern` finds a file or folder; wildcards in it act as
+// wildcards.
+bool directorySearchFinds(const std::wstring& pattern);
 bool isFolder(const std::wstring& path);
 
 // Creates `folder` and any missing folder above it; each one made is added to `created`,

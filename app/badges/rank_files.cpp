@@ -1,11 +1,9 @@
 #include "app/badges/rank_files.h"
 
 #include "app/badges/file_io.h"
-#include "app/badges/file_replacement.h"
-#include "app/badges/store_recovery.h"
-#include "app/badges/rar_archive.h"
-#include "resource_ids.h"
-#include "skinui/library/library.h"
+#include "app/badges/replacement/file_replacement.h"
+#include "app/badges/store/store_recovery.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 
@@ -19,12 +17,6 @@ using skinui::toUtf8;
 using skinui::toWide;
 
 namespace {
-
-bool directorySearchFinds(const std::string& path) {
-    WIN32_FIND_DATAW found;
-    skinui::UniqueFind search(::FindFirstFileW(toWide(path).c_str(), &found));
-    return static_cast<bool>(search);
-}
 
 // An existing destination must be open-able for writing and deleting: this fails for a
 // read-only file and for one that another program (the running client) holds without
@@ -41,25 +33,16 @@ bool destinationWritable(const std::wstring& path) {
     return static_cast<bool>(file);
 }
 
-std::string switchFailure(std::string reason) { return "军衔切换失败：" + std::move(reason); }
+std::string switchFailure(std::string reason) {
+    return "军衔切换失败：" + std::move(reason);
+}
 
-std::string restoreFailure(std::string reason) { return "还原失败：" + std::move(reason); }
+std::string restoreFailure(std::string reason) {
+    return "还原失败：" + std::move(reason);
+}
 
 bool samePath(const std::wstring& a, const std::wstring& b) {
     return BackupStore::caseFolded(a) == BackupStore::caseFolded(b);
-}
-
-// What went wrong in a replaceFilesTogether step, without the operation's prefix. The
-// store's manifest is named as the backup record.
-std::string replacementFailureReason(const ReplacementFailure& failure,
-                                     const std::wstring& manifest, const char* unchanged) {
-    const std::string path =
-        (samePath(failure.path, manifest) ? "备份记录 " : "") + toUtf8(failure.path);
-    if (failure.step == ReplacementFailure::Step::Stage)
-        return "无法写入 " + path + "，" + unchanged;
-    if (failure.notRestored.empty())
-        return "无法替换 " + path + "（文件可能被占用），" + unchanged;
-    return "无法替换 " + path + "，且未能恢复 " + toUtf8(failure.notRestored);
 }
 
 RankOperationOutcome describeSwitchFailure(const ReplacementFailure& failure,
@@ -67,7 +50,7 @@ RankOperationOutcome describeSwitchFailure(const ReplacementFailure& failure,
     std::string message;
     if (samePath(failure.path, manifest))
         message = switchFailure("无法备份原文件：" +
-                                replacementFailureReason(failure, manifest, "文件未作改动"));
+                                describeReplacementFailure(failure, manifest, "文件未作改动"));
     else if (failure.step == ReplacementFailure::Step::Stage)
         message = switchFailure("无法写入 " + toUtf8(failure.path) + "，文件未作改动");
     else if (failure.notRestored.empty())
@@ -82,66 +65,6 @@ RankOperationOutcome backupFailure(const std::string& file, const std::string& r
     return RankOperationOutcome::failure(
         RankOperationOutcome::Kind::SwitchFailed,
         switchFailure("无法备份原文件 " + file + "：" + reason + "，文件未作改动"));
-}
-
-void removeFolders(const std::vector<std::wstring>& created) {
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-        ::RemoveDirectoryW(it->c_str());
-}
-
-// True for the characters that split a command-line argument.
-bool needsQuotes(std::string_view argument) {
-    return argument.empty() || argument.find_first_of(" \t\"") != std::string_view::npos;
-}
-
-// Quotes one argument so that the standard Windows parsing (CommandLineToArgvW and the C
-// run time) gives it back unchanged: backslashes are literal except before a quote, where
-// they are doubled. Arguments without blanks or quotes stay as they are.
-std::string quoteArgument(std::string_view argument) {
-    if (!needsQuotes(argument))
-        return std::string(argument);
-    std::string quoted = "\"";
-    size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
-    return quoted;
-}
-
-std::string readRegistryText(REGSAM view) {
-    HKEY raw = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, std::wstring(kArchiverAppPathKey).c_str(), 0,
-                        KEY_READ | view, &raw) != ERROR_SUCCESS)
-        return {};
-    skinui::UniqueRegKey key(raw);
-    DWORD type = 0, size = 0;
-    if (::RegQueryValueExW(key.get(), nullptr, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return {};
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    if (::RegQueryValueExW(key.get(), nullptr, nullptr, &type,
-                           reinterpret_cast<BYTE*>(value.data()), &size) != ERROR_SUCCESS)
-        return {};
-    value.resize(wcsnlen(value.c_str(), value.size()));
-    if (type == REG_EXPAND_SZ) {
-        const DWORD needed = ::ExpandEnvironmentStringsW(value.c_str(), nullptr, 0);
-        std::wstring expanded(needed, L'\0');
-        ::ExpandEnvironmentStringsW(value.c_str(), expanded.data(), needed);
-        expanded.resize(wcsnlen(expanded.c_str(), expanded.size()));
-        value = expanded;
-    }
-    // Installers sometimes register the path in quotes; we add our own where needed.
-    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
-        value = value.substr(1, value.size() - 2);
-    return toUtf8(value);
 }
 
 } // namespace
@@ -175,7 +98,7 @@ RankOperationOutcome RankOperationOutcome::failure(Kind kind, std::string messag
 }
 
 bool isClientDir(const std::string& clientDir) {
-    return directorySearchFinds(clientDir + "\\QQLogin.exe");
+    return directorySearchFinds(toWide(clientDir + "\\QQLogin.exe"));
 }
 
 std::string badgeFilePath(std::string_view clientDir, std::string_view literal,
@@ -262,8 +185,8 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
             std::optional<FileDigest> digest;
             if (!store.readOriginal(*entry))
                 problem = "已有的备份 " + toUtf8(store.backupPath(*entry)) + " 已损坏";
-            else if (pathExists(destination) && (!readWholeFile(destination, current) ||
-                                                 !(digest = FileDigest::of(current))))
+            else if (pathExists(destination) &&
+                     (!readWholeFile(destination, current) || !(digest = FileDigest::of(current))))
                 problem = "无法读取该文件";
             else if (digest && *digest != entry->lastWritten && *digest != entry->original) {
                 // Changed since the tool wrote it: the file as it stands is the client's
@@ -271,8 +194,7 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
                 if (auto failed = store.renewOriginal(relativePaths[i], current))
                     problem = *failed;
             }
-        }
-        else if (pathExists(destination)) {
+        } else if (pathExists(destination)) {
             std::vector<std::uint8_t> current;
             if (!readWholeFile(destination, current))
                 problem = "无法读取该文件";
@@ -320,131 +242,6 @@ RankOperationOutcome switchRank(const std::string& clientDir, const std::string&
     return RankOperationOutcome::of(Kind::Switched);
 }
 
-std::span<const std::uint8_t> stockBadgeArchive() { return skinui::moduleResource(IDR_STOCK_ARCHIVE); }
-
-DropResult dropArchiveTo(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (directorySearchFinds(path))
-        return DropResult::AlreadyPresent;
-    if (bytes.empty())
-        return DropResult::Failed;
-    // Stage beside the target, then move into place without replacing: if something of
-    // that name appeared meanwhile it stays, like any existing file.
-    const std::wstring target = toWide(path);
-    const std::wstring temp = createSiblingTempFile(target, L"ytr");
-    if (temp.empty())
-        return DropResult::Failed;
-    if (!writeWholeFile(temp, bytes) ||
-        !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        ::DeleteFileW(temp.c_str());
-        return directorySearchFinds(path) ? DropResult::AlreadyPresent : DropResult::Failed;
-    }
-    return DropResult::Written;
-}
-
-DropResult dropArchive() { return dropArchiveTo(std::string(kArchiveDropPath), stockBadgeArchive()); }
-
-std::string ArchiverRun::text() const {
-    return status == Status::NotRegistered ? "winrar不存在" : std::string();
-}
-
-std::string archiverPathFromRegistry() {
-    // This process's own view first, then the 64-bit and the 32-bit one.
-    for (REGSAM view : {REGSAM(0), REGSAM(KEY_WOW64_64KEY), REGSAM(KEY_WOW64_32KEY)}) {
-        std::string path = readRegistryText(view);
-        if (!path.empty())
-            return path;
-    }
-    return {};
-}
-
-std::string buildArchiverCommandLine(const std::string& archiverPath,
-                                     const std::string& archivePath,
-                                     const std::string& destination, bool overwrite,
-                                     const std::optional<std::string>& password) {
-    std::string line = quoteArgument(archiverPath);
-    line += overwrite ? " x -iext -ow -er -o+ " : " x -iext -ow -er -o- ";
-    line += quoteArgument(archivePath);
-    line += ' ';
-    line += quoteArgument(destination);
-    if (password && !password->empty()) {
-        std::string passwordSwitch = "-p";
-        passwordSwitch += *password;
-        line += ' ';
-        line += quoteArgument(passwordSwitch);
-    }
-    return line;
-}
-
-ArchiverRun extractArchive(const std::string& archivePath, const std::string& destination,
-                           const std::optional<std::string>& archiverPath,
-                           const std::optional<std::string>& password, bool overwrite) {
-    ArchiverRun run;
-    const std::string archiver = archiverPath ? *archiverPath : archiverPathFromRegistry();
-    if (archiver.empty())
-        return run;
-
-    run.commandLine =
-        buildArchiverCommandLine(archiver, archivePath, destination, overwrite, password);
-    std::wstring commandLine = toWide(run.commandLine); // CreateProcessW may write to it
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          nullptr, &startup, &process)) {
-        run.status = ArchiverRun::Status::NotStarted;
-        run.error = ::GetLastError();
-        return run;
-    }
-    skinui::UniqueKernelHandle processHandle(process.hProcess);
-    skinui::UniqueKernelHandle threadHandle(process.hThread);
-    // The archiver runs to its end before the restore reports; the window waits with it.
-    ::WaitForSingleObject(processHandle.get(), INFINITE);
-    ::GetExitCodeProcess(processHandle.get(), &run.exitCode);
-    run.status = ArchiverRun::Status::Exited;
-    return run;
-}
-
-std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
-                                                const std::wstring& destination,
-                                                const std::wstring& journalPath,
-                                                const ReplacementStepHook& stepHook) {
-    std::string error;
-    const auto archive = RarArchive::open(archivePath, error);
-    if (!archive)
-        return "无法读取 " + toUtf8(archivePath) + "（不是可用的 RAR 压缩包：" + error + "）";
-    std::vector<FileReplacement> files;
-    std::vector<std::wstring> folders;
-    for (const RarEntry& entry : archive->entries()) {
-        if (!isSafeEntryName(entry.name))
-            return toUtf8(archivePath) + " 中有不安全的文件名 " + entry.name;
-        const std::wstring path = destination + toWide(entry.name);
-        if (entry.isDirectory) {
-            folders.push_back(path);
-            continue;
-        }
-        folders.push_back(folderOf(path));
-        files.push_back({path, std::vector<std::uint8_t>(entry.data.begin(), entry.data.end())});
-    }
-    std::vector<std::wstring> created;
-    for (const std::wstring& folder : folders) {
-        if (!makeFolders(folder, &created)) {
-            const DWORD error = ::GetLastError();
-            removeFolders(created);
-            return "无法创建文件夹 " + toUtf8(folder) + "（错误代码 " + std::to_string(error) +
-                   "），未作任何改动";
-        }
-    }
-    if (const auto failure = replaceFilesTogether(files, {}, journalPath, stepHook)) {
-        // Folders stay while a journal does: the recovery needs the files it names.
-        if (failure->notRestored.empty())
-            removeFolders(created);
-        return replacementFailureReason(*failure, {}, "未作任何改动");
-    }
-    return std::nullopt;
-}
-
 namespace {
 
 // At most this many kept files are listed by name in the partial outcome.
@@ -465,8 +262,8 @@ RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore&
         if (!original)
             return RankOperationOutcome::failure(
                 Kind::RestoreFailed,
-                restoreFailure("备份文件 " + toUtf8(store.backupPath(entry)) + "（" +
-                               toUtf8(path) + " 的原文件）已损坏或缺失，未作任何改动"));
+                restoreFailure("备份文件 " + toUtf8(store.backupPath(entry)) + "（" + toUtf8(path) +
+                               " 的原文件）已损坏或缺失，未作任何改动"));
         if (!pathExists(path)) {
             kept.push_back(toUtf8(path));
             continue;
@@ -482,16 +279,14 @@ RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore&
                                                  restoreFailure("无法计算校验值，未作任何改动"));
         if (*digest == entry.original) {
             settled.push_back(entry.relativePath);
-        }
-        else if (*digest == entry.lastWritten) {
+        } else if (*digest == entry.lastWritten) {
             if (!destinationWritable(path))
                 return RankOperationOutcome::failure(
                     Kind::RestoreFailed,
                     restoreFailure(toUtf8(path) + " 文件被占用或只读，未作任何改动"));
             putBacks.push_back({path, std::move(*original)});
             settled.push_back(entry.relativePath);
-        }
-        else {
+        } else {
             kept.push_back(toUtf8(path));
         }
     }
@@ -501,12 +296,11 @@ RankOperationOutcome restoreOriginals(const std::string& clientDir, BackupStore&
             store.forget(relativePath);
         // The originals and the manifest without their entries, as one step.
         putBacks.push_back(store.manifestReplacement());
-        if (const auto failure =
-                replaceFilesTogether(putBacks, {}, store.journalPath(), stepHook))
+        if (const auto failure = replaceFilesTogether(putBacks, {}, store.journalPath(), stepHook))
             return RankOperationOutcome::failure(
                 Kind::RestoreFailed,
-                restoreFailure(replacementFailureReason(*failure, store.manifestPath(),
-                                                        "未作任何改动，备份均保留")));
+                restoreFailure(describeReplacementFailure(*failure, store.manifestPath(),
+                                                          "未作任何改动，备份均保留")));
         store.removeStrays();
     }
     if (kept.empty())
@@ -544,41 +338,41 @@ RankOperationOutcome restoreBadges(const std::string& clientDir, const std::wstr
     BackupStore store(toWide(clientDir), storeRoot);
     if (store.state() == BackupStore::State::Unreadable)
         return RankOperationOutcome::failure(
-            Kind::RestoreFailed, restoreFailure("备份记录 " + toUtf8(store.manifestPath()) +
-                                                " 无法使用（" + store.problem() +
-                                                "），未作任何改动"));
+            Kind::RestoreFailed,
+            restoreFailure("备份记录 " + toUtf8(store.manifestPath()) + " 无法使用（" +
+                           store.problem() + "），未作任何改动"));
     if (store.holdsOriginals())
         return restoreOriginals(clientDir, store, stepHook);
 
     if (dropArchive() == DropResult::Failed)
-        return RankOperationOutcome::failure(
-            Kind::RestoreFailed, "还原失败：无法写入 " + std::string(kArchiveDropPath));
+        return RankOperationOutcome::failure(Kind::RestoreFailed,
+                                             "还原失败：无法写入 " + std::string(kArchiveDropPath));
 
     const std::string destination = clientDir + "\\rez\\UI\\";
-    const ArchiverRun run = extractArchive(std::string(kArchiveDropPath), destination,
-                                           std::nullopt, std::nullopt, true);
+    const ArchiverRun run = extractArchive(std::string(kArchiveDropPath), destination, std::nullopt,
+                                           std::nullopt, true);
     switch (run.status) {
     case ArchiverRun::Status::NotRegistered:
         // No archiver: our own reader extracts the dropped archive.
-    {
-        // Journaled in the client's store like a switch; the folder goes with the lock when
-        // the store holds nothing else.
-        const std::wstring journal = store.makeFolder() ? store.journalPath() : std::wstring();
-        const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
-                                                 toWide(destination), journal, stepHook);
-        if (failed)
-            return RankOperationOutcome::failure(Kind::RestoreFailed, restoreFailure(*failed));
-        break;
-    }
+        {
+            // Journaled in the client's store like a switch; the folder goes with the lock when
+            // the store holds nothing else.
+            const std::wstring journal = store.makeFolder() ? store.journalPath() : std::wstring();
+            const auto failed = extractWithOwnReader(toWide(std::string(kArchiveDropPath)),
+                                                     toWide(destination), journal, stepHook);
+            if (failed)
+                return RankOperationOutcome::failure(Kind::RestoreFailed, restoreFailure(*failed));
+            break;
+        }
     case ArchiverRun::Status::NotStarted:
-        return RankOperationOutcome::failure(
-            Kind::RestoreFailed,
-            "还原失败：无法启动解压程序（错误代码 " + std::to_string(run.error) + "）");
+        return RankOperationOutcome::failure(Kind::RestoreFailed,
+                                             "还原失败：无法启动解压程序（错误代码 " +
+                                                 std::to_string(run.error) + "）");
     case ArchiverRun::Status::Exited:
         if (run.exitCode != 0)
-            return RankOperationOutcome::failure(
-                Kind::RestoreFailed,
-                "还原失败：解压程序出错（退出代码 " + std::to_string(run.exitCode) + "）");
+            return RankOperationOutcome::failure(Kind::RestoreFailed,
+                                                 "还原失败：解压程序出错（退出代码 " +
+                                                     std::to_string(run.exitCode) + "）");
         break;
     }
     return RankOperationOutcome::of(Kind::Restored);

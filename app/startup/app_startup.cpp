@@ -2,6 +2,7 @@
 
 #include "app/windows/child_painting.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 
 namespace yunti {
 

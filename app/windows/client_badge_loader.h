@@ -8,7 +8,7 @@
 // picker's thread takes the queue with takeDecoded(), which makes the GDI+ pictures (GDI+
 // objects are made and used on the user-interface thread only).
 
-#include "app/badges/client_badges.h"
+#include "app/badges/pictures/client_badges.h"
 #include "app/windows/picture_box.h"
 
 #include <windows.h>

@@ -17,7 +17,7 @@
 // it was when it is active again (after a message box or a picker).
 
 #include "app/windows/window_object.h"
-#include "app/badges/client_badges.h"
+#include "app/badges/pictures/client_badges.h"
 #include "app/windows/badge_pictures.h"
 #include "app/windows/folder_browser.h"
 #include "app/windows/picture_box.h"

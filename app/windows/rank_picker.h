@@ -9,7 +9,7 @@
 // Space or Enter picks the focused badge, Esc closes the picker without a pick.
 
 #include "app/windows/window_object.h"
-#include "app/badges/client_badges.h"
+#include "app/badges/pictures/client_badges.h"
 #include "app/windows/badge_pictures.h"
 #include "app/windows/client_badge_loader.h"
 #include "app/windows/picture_box.h"

@@ -4,7 +4,7 @@
 // in one journaled step. The client's sclass_12.tga does not exist before; the replacement
 // creates it.
 
-#include "app/badges/file_replacement.h"
+#include "app/badges/replacement/file_replacement.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +16,9 @@ inline constexpr unsigned kFinished = 0;
 inline constexpr unsigned kFailed = 1;
 inline constexpr unsigned kCutOffBase = 100; // + the step's kind
 
-inline std::wstring journalPath(const std::wstring& store) { return store + L"\\replacement.journal"; }
+inline std::wstring journalPath(const std::wstring& store) {
+    return store + L"\\replacement.journal";
+}
 
 // Relative to the client folder, and the store's manifest relative to the store.
 inline const wchar_t* const kClientFiles[] = {

@@ -15,7 +15,7 @@
 // cut itself off.
 
 #include "app/badges/rank_files.h"
-#include "app/badges/replacement_recovery.h"
+#include "app/badges/replacement/replacement_recovery.h"
 #include "skinui/text_conversion.h"
 #include "crash_scenario.h"
 
@@ -42,8 +42,8 @@ int wmain(int argc, wchar_t** argv) {
     };
     using skinui::toUtf8;
     if (command == L"switch")
-        return finished(switchRank(toUtf8(argv[2]), toUtf8(argv[4]), toUtf8(argv[5]), argv[3],
-                                   cutOff));
+        return finished(
+            switchRank(toUtf8(argv[2]), toUtf8(argv[4]), toUtf8(argv[5]), argv[3], cutOff));
     if (command == L"restore")
         return finished(restoreBadges(toUtf8(argv[2]), argv[3], cutOff));
     if (command == L"recover")

@@ -1,6 +1,7 @@
 #include "support/client_fixtures.h"
 
 #include "app/badges/rank_files.h"
+#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 
 #include <gtest/gtest.h>

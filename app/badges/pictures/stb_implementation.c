@@ -1,7 +1,7 @@
 // The one translation unit that holds the implementations of the stb libraries the program
 // uses. Third-party code: built without the project's warnings (app/CMakeLists.txt).
 
-#include "app/badges/stb_config.h"
+#include "app/badges/pictures/stb_config.h"
 
 #include <stddef.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "app/badges/store_lock.h"
+#include "app/badges/store/store_lock.h"
 
 #include "app/badges/file_io.h"
 
@@ -20,10 +20,9 @@ StoreLock StoreLock::take(const std::wstring& storeFolder, Folder folder) {
                        : StoreLock(storeFolder, State::NoFolder, ERROR_PATH_NOT_FOUND, {});
         }
         const std::wstring path = storeFolder + L"\\" + FileName;
-        skinui::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                              0, nullptr, OPEN_ALWAYS,
-                                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
-                                              nullptr));
+        skinui::UniqueFile file(
+            ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
         if (file)
             return StoreLock(storeFolder, State::Held, ERROR_SUCCESS, std::move(file));
         const DWORD error = ::GetLastError();

@@ -1,4 +1,4 @@
-#include "app/badges/store_recovery.h"
+#include "app/badges/store/store_recovery.h"
 
 #include "app/badges/file_io.h"
 #include "skinui/text_conversion.h"

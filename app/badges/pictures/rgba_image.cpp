@@ -1,6 +1,6 @@
-#include "app/badges/rgba_image.h"
+#include "app/badges/pictures/rgba_image.h"
 
-#include "app/badges/stb_config.h"
+#include "app/badges/pictures/stb_config.h"
 
 #include <stb_image_resize.h>
 

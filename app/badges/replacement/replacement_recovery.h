@@ -4,7 +4,7 @@
 // before each operation that uses the same journal path; with no journal there it does
 // nothing.
 
-#include "app/badges/replacement_step.h"
+#include "app/badges/replacement/file_replacement.h"
 
 #include <string>
 #include <vector>

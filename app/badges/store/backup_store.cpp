@@ -1,7 +1,7 @@
-#include "app/badges/backup_store.h"
+#include "app/badges/store/backup_store.h"
 
 #include "app/badges/file_io.h"
-#include "app/badges/store_lock.h"
+#include "app/badges/store/store_lock.h"
 #include "app/badges/rar_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
@@ -42,9 +42,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 std::optional<std::uint64_t> parseSize(std::string_view text) {
     std::uint64_t value = 0;
-    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (text.empty() || text.size() > 19 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -64,9 +63,8 @@ bool isPlainFileName(const std::wstring& name) {
 }
 
 bool startsWithFolded(const std::wstring& text, const std::wstring& prefix) {
-    return text.size() >= prefix.size() &&
-           BackupStore::caseFolded(text.substr(0, prefix.size())) ==
-               BackupStore::caseFolded(prefix);
+    return text.size() >= prefix.size() && BackupStore::caseFolded(text.substr(0, prefix.size())) ==
+                                               BackupStore::caseFolded(prefix);
 }
 
 void deleteOurFile(const std::wstring& path) {
@@ -74,7 +72,9 @@ void deleteOurFile(const std::wstring& path) {
     ::DeleteFileW(path.c_str());
 }
 
-std::string errorCode(DWORD error) { return "（错误代码 " + std::to_string(error) + "）"; }
+std::string errorCode(DWORD error) {
+    return "（错误代码 " + std::to_string(error) + "）";
+}
 
 } // namespace
 
@@ -105,13 +105,13 @@ std::wstring BackupStore::fullClientPath(const std::wstring& clientDir) {
     std::wstring full(::GetFullPathNameW(clientDir.c_str(), 0, nullptr, nullptr), L'\0');
     if (full.empty())
         return clientDir;
-    full.resize(::GetFullPathNameW(clientDir.c_str(), static_cast<DWORD>(full.size()),
-                                   full.data(), nullptr));
+    full.resize(::GetFullPathNameW(clientDir.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                   nullptr));
     // The long form of every name, so that a typed short (8.3) name finds the same store.
     std::wstring longForm(::GetLongPathNameW(full.c_str(), nullptr, 0), L'\0');
     if (!longForm.empty()) {
-        longForm.resize(::GetLongPathNameW(full.c_str(), longForm.data(),
-                                           static_cast<DWORD>(longForm.size())));
+        longForm.resize(
+            ::GetLongPathNameW(full.c_str(), longForm.data(), static_cast<DWORD>(longForm.size())));
         if (!longForm.empty())
             full = longForm;
     }
@@ -133,8 +133,8 @@ std::wstring BackupStore::caseFolded(const std::wstring& text) {
 
 std::wstring BackupStore::keyFor(const std::wstring& clientDir) {
     const std::wstring folded = caseFolded(fullClientPath(clientDir));
-    const auto hash = sha256({reinterpret_cast<const std::uint8_t*>(folded.data()),
-                              folded.size() * sizeof(wchar_t)});
+    const auto hash = sha256(
+        {reinterpret_cast<const std::uint8_t*>(folded.data()), folded.size() * sizeof(wchar_t)});
     if (!hash)
         return {};
     return toWide(toHex(*hash).substr(0, 32));
@@ -142,8 +142,8 @@ std::wstring BackupStore::keyFor(const std::wstring& clientDir) {
 
 std::wstring BackupStore::backupNameFor(const std::wstring& relativePath) {
     const std::wstring folded = caseFolded(relativePath);
-    const auto hash = sha256({reinterpret_cast<const std::uint8_t*>(folded.data()),
-                              folded.size() * sizeof(wchar_t)});
+    const auto hash = sha256(
+        {reinterpret_cast<const std::uint8_t*>(folded.data()), folded.size() * sizeof(wchar_t)});
     if (!hash)
         return {};
     const size_t slash = relativePath.find_last_of(L'\\');
@@ -167,11 +167,17 @@ BackupStore BackupStore::atFolder(const std::wstring& folder) {
     return store;
 }
 
-bool BackupStore::makeFolder() const { return !folder_.empty() && makeFolders(folder_); }
+bool BackupStore::makeFolder() const {
+    return !folder_.empty() && makeFolders(folder_);
+}
 
-std::wstring BackupStore::manifestPath() const { return folder_ + L"\\" + kManifestName; }
+std::wstring BackupStore::manifestPath() const {
+    return folder_ + L"\\" + kManifestName;
+}
 
-std::wstring BackupStore::journalPath() const { return folder_ + L"\\" + kJournalName; }
+std::wstring BackupStore::journalPath() const {
+    return folder_ + L"\\" + kJournalName;
+}
 
 std::wstring BackupStore::backupPath(const BackupEntry& entry) const {
     return folder_ + L"\\" + entry.backupName;
@@ -275,8 +281,7 @@ BackupEntry* BackupStore::findEntry(const std::wstring& relativePath) {
     return const_cast<BackupEntry*>(std::as_const(*this).find(relativePath));
 }
 
-std::optional<std::vector<std::uint8_t>>
-BackupStore::readOriginal(const BackupEntry& entry) const {
+std::optional<std::vector<std::uint8_t>> BackupStore::readOriginal(const BackupEntry& entry) const {
     std::vector<std::uint8_t> bytes;
     if (folder_.empty() || !readWholeFile(backupPath(entry), bytes))
         return std::nullopt;

@@ -2,7 +2,7 @@
 // Decoding a TGA picture (the client's badge files) from bytes in memory, with limits that
 // make a hostile or damaged file a refusal rather than a crash or a huge allocation.
 
-#include "app/badges/rgba_image.h"
+#include "app/badges/pictures/rgba_image.h"
 
 #include <cstddef>
 #include <cstdint>

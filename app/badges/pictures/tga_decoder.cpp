@@ -1,6 +1,6 @@
-#include "app/badges/tga_decoder.h"
+#include "app/badges/pictures/tga_decoder.h"
 
-#include "app/badges/stb_config.h"
+#include "app/badges/pictures/stb_config.h"
 
 #include <stb_image.h>
 

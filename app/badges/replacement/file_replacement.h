@@ -5,10 +5,9 @@
 // survives being cut off: recoverInterruptedReplacement (replacement_recovery.h) finishes
 // or undoes it at the next run.
 
-#include "app/badges/replacement_step.h"
-
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +16,31 @@
 #include <vector>
 
 namespace yunti {
+
+// The single changes on disk that a replacement of several files (and its roll-back or
+// clean-up) is made of. A hook sees each one right after it happened, which lets tests cut
+// the work off at any point.
+struct ReplacementStep {
+    enum class Kind {
+        JournalStaged,        // the journal's next version written in full beside it
+        JournalWritten,       // the journal in place: the files are about to change
+        Staged,               // file `index`'s new bytes written beside its destination
+        MovedAside,           // destination `index`'s old file moved aside
+        MovedIn,              // file `index`'s new bytes moved to its destination
+        Committed,            // the journal says every destination holds its new bytes
+        MovedBack,            // roll-back: destination `index`'s old file back in place
+        RemovedCreated,       // roll-back: destination `index`, which did not exist, removed
+        RemovedStaged,        // file `index`'s staged new bytes removed
+        RemovedAside,         // clean-up: destination `index`'s old file removed
+        StagedJournalRemoved, // a journal version that never went in place removed
+        JournalRemoved,       // the journal removed: nothing is under way any more
+    };
+
+    Kind kind;
+    std::size_t index = 0; // into the list of files; 0 for the journal's own steps
+};
+
+using ReplacementStepHook = std::function<void(const ReplacementStep&)>;
 
 struct FileReplacement {
     std::wstring destination;
@@ -31,8 +55,8 @@ struct ReplacementFailure {
         Replace, // putting a file in place failed; the files already replaced were put back
     };
     Step step;
-    std::wstring path;  // the destination (or journal) that could not be written or replaced
-    DWORD error = 0;    // GetLastError() of the failed call
+    std::wstring path;        // the destination (or journal) that could not be written or replaced
+    DWORD error = 0;          // GetLastError() of the failed call
     std::wstring notRestored; // a destination that could not be put back (empty: all were);
                               // with a journal, the journal then stays for recovery
 };
@@ -59,5 +83,12 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
                                                        const BeforeReplaceHook& hook = {},
                                                        const std::wstring& journalPath = {},
                                                        const ReplacementStepHook& stepHook = {});
+
+// What went wrong in a replaceFilesTogether step, for the player (UTF-8, without the
+// operation's prefix): the file that could not be written or replaced, then `unchanged`
+// when everything was put back. A failure at `recordPath` (the backup store's manifest)
+// names that file as the backup record.
+std::string describeReplacementFailure(const ReplacementFailure& failure,
+                                       const std::wstring& recordPath, const char* unchanged);
 
 } // namespace yunti

@@ -4,9 +4,9 @@
 // from its journal in the store, then the files of ours that the store's manifest does not
 // name (backups written just before the cut) are removed.
 
-#include "app/badges/backup_store.h"
-#include "app/badges/replacement_recovery.h"
-#include "app/badges/store_lock.h"
+#include "app/badges/store/backup_store.h"
+#include "app/badges/replacement/replacement_recovery.h"
+#include "app/badges/store/store_lock.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "app/badges/replacement_recovery.h"
+#include "app/badges/replacement/replacement_recovery.h"
 
 #include "app/badges/file_io.h"
-#include "app/badges/replacement_journal.h"
+#include "app/badges/replacement/replacement_journal.h"
 
 #include <windows.h>
 
@@ -65,7 +65,8 @@ RecoveryOutcome recoverInterruptedReplacement(const std::wstring& journalPath,
 
     const ReplacementJournal& journal = reading.journal;
     const bool committed = journal.state == ReplacementJournal::State::Committed;
-    std::vector<std::wstring> unresolved = committed ? journal.cleanUp(hook) : journal.rollBack(hook);
+    std::vector<std::wstring> unresolved =
+        committed ? journal.cleanUp(hook) : journal.rollBack(hook);
     if (!unresolved.empty())
         return failed(std::move(unresolved));
     if (!ReplacementJournal::remove(journalPath, hook))

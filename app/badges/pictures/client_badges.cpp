@@ -1,7 +1,7 @@
-#include "app/badges/client_badges.h"
+#include "app/badges/pictures/client_badges.h"
 
 #include "app/badges/rank_files.h"
-#include "app/badges/tga_decoder.h"
+#include "app/badges/pictures/tga_decoder.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 

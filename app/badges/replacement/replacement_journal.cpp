@@ -1,4 +1,4 @@
-#include "app/badges/replacement_journal.h"
+#include "app/badges/replacement/replacement_journal.h"
 
 #include "app/badges/file_io.h"
 #include "skinui/text_conversion.h"
@@ -82,8 +82,8 @@ std::optional<JournalEntry> entryFrom(const std::vector<std::string_view>& parts
     const auto hash = number(parts[3], 16);
     if (!size || !hash)
         return std::nullopt;
-    JournalEntry entry{toWide(parts[4]), toWide(parts[5]), toWide(parts[6]), parts[1] == "1",
-                       *size, *hash};
+    JournalEntry entry{
+        toWide(parts[4]), toWide(parts[5]), toWide(parts[6]), parts[1] == "1", *size, *hash};
     // Only names this replacement made are ever touched.
     if (entry.staged != siblingName(entry.destination, token, index, L".new") ||
         entry.aside != siblingName(entry.destination, token, index, L".old"))
@@ -118,11 +118,10 @@ ReplacementJournal ReplacementJournal::plan(std::span<const FileReplacement> fil
     journal.token = newToken();
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileReplacement& file = files[i];
-        journal.entries.push_back({file.destination,
-                                   siblingName(file.destination, journal.token, i, L".new"),
-                                   siblingName(file.destination, journal.token, i, L".old"),
-                                   pathExists(file.destination), file.bytes.size(),
-                                   contentHash(file.bytes)});
+        journal.entries.push_back(
+            {file.destination, siblingName(file.destination, journal.token, i, L".new"),
+             siblingName(file.destination, journal.token, i, L".old"), pathExists(file.destination),
+             file.bytes.size(), contentHash(file.bytes)});
     }
     return journal;
 }
@@ -139,8 +138,8 @@ std::string ReplacementJournal::text() const {
                toUtf8(entry.aside) + "\n";
     }
     const auto* body = reinterpret_cast<const std::uint8_t*>(out.data());
-    out += "end\t" + std::to_string(entries.size()) + "\t" +
-           hex(contentHash({body, out.size()})) + "\n";
+    out += "end\t" + std::to_string(entries.size()) + "\t" + hex(contentHash({body, out.size()})) +
+           "\n";
     return out;
 }
 
@@ -189,17 +188,16 @@ std::wstring ReplacementJournal::stagedPathOf(const std::wstring& journalPath) {
 
 skinui::UniqueFile ReplacementJournal::lock(const std::wstring& journalPath) {
     const std::wstring path = journalPath + L".lock";
-    return skinui::UniqueFile(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                            0, nullptr, OPEN_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
-                                            nullptr));
+    return skinui::UniqueFile(
+        ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
-bool ReplacementJournal::remove(const std::wstring& journalPath,
-                                const ReplacementStepHook& hook) {
+bool ReplacementJournal::remove(const std::wstring& journalPath, const ReplacementStepHook& hook) {
     using Kind = ReplacementStep::Kind;
-    for (const auto& [path, kind] : {std::pair{stagedPathOf(journalPath), Kind::StagedJournalRemoved},
-                                     std::pair{journalPath, Kind::JournalRemoved}}) {
+    for (const auto& [path, kind] :
+         {std::pair{stagedPathOf(journalPath), Kind::StagedJournalRemoved},
+          std::pair{journalPath, Kind::JournalRemoved}}) {
         if (!pathExists(path))
             continue;
         if (!removeFile(path))

@@ -18,8 +18,7 @@
 // each replacement) and the file's position, so a name the journal lists is one that only
 // this replacement can have made.
 
-#include "app/badges/file_replacement.h"
-#include "app/badges/replacement_step.h"
+#include "app/badges/replacement/file_replacement.h"
 #include "skinui/unique_handle.h"
 
 #include <cstdint>
@@ -32,11 +31,11 @@ namespace yunti {
 
 struct JournalEntry {
     std::wstring destination;
-    std::wstring staged;     // the new bytes, written beside the destination before any move
-    std::wstring aside;      // where the old file waits while the new one goes in
-    bool existed = false;    // false: the replacement creates the destination
-    std::uint64_t size = 0;  // of the new bytes
-    std::uint64_t hash = 0;  // of the new bytes (contentHash)
+    std::wstring staged;    // the new bytes, written beside the destination before any move
+    std::wstring aside;     // where the old file waits while the new one goes in
+    bool existed = false;   // false: the replacement creates the destination
+    std::uint64_t size = 0; // of the new bytes
+    std::uint64_t hash = 0; // of the new bytes (contentHash)
 
     bool operator==(const JournalEntry&) const = default;
 };

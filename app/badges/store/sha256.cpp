@@ -1,4 +1,4 @@
-#include "app/badges/sha256.h"
+#include "app/badges/store/sha256.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -9,13 +9,16 @@
 namespace yunti {
 namespace {
 
-bool succeeded(NTSTATUS status) { return status >= 0; }
+bool succeeded(NTSTATUS status) {
+    return status >= 0;
+}
 
 // The algorithm provider, opened once for the process (closing it at exit is the system's).
 BCRYPT_ALG_HANDLE provider() {
     static const BCRYPT_ALG_HANDLE handle = [] {
         BCRYPT_ALG_HANDLE opened = nullptr;
-        return succeeded(::BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
+        return succeeded(
+                   ::BCryptOpenAlgorithmProvider(&opened, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
                    ? opened
                    : nullptr;
     }();

@@ -10,7 +10,7 @@
 // Where the tool has changed a rank's files (a switch), whoever keeps the originals can hand
 // the original bytes in: they are asked first, so a rank is shown as the client had it.
 
-#include "app/badges/rgba_image.h"
+#include "app/badges/pictures/rgba_image.h"
 
 #include <cstdint>
 #include <functional>

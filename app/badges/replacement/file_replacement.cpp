@@ -1,9 +1,9 @@
-#include "app/badges/file_replacement.h"
+#include "app/badges/replacement/file_replacement.h"
 
 #include "app/badges/file_io.h"
-#include "app/badges/replacement_journal.h"
+#include "app/badges/replacement/replacement_journal.h"
+#include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
-
 
 namespace yunti {
 namespace {
@@ -72,8 +72,8 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
                                                   MOVEFILE_WRITE_THROUGH);
         if (ok && entry.existed)
             notify(stepHook, Kind::MovedAside, i);
-        ok = ok && ::MoveFileExW(entry.staged.c_str(), entry.destination.c_str(),
-                                 MOVEFILE_WRITE_THROUGH);
+        ok = ok &&
+             ::MoveFileExW(entry.staged.c_str(), entry.destination.c_str(), MOVEFILE_WRITE_THROUGH);
         if (!ok) {
             const DWORD error = ::GetLastError();
             return Failure{Failure::Step::Replace, entry.destination, error,
@@ -97,6 +97,22 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
     if (journal.cleanUp(stepHook).empty() && journaled)
         ReplacementJournal::remove(journalPath, stepHook);
     return std::nullopt;
+}
+
+std::string describeReplacementFailure(const ReplacementFailure& failure,
+                                       const std::wstring& recordPath, const char* unchanged) {
+    using skinui::toUtf8;
+    const bool isRecord =
+        !recordPath.empty() &&
+        ::CompareStringOrdinal(failure.path.c_str(), static_cast<int>(failure.path.size()),
+                               recordPath.c_str(), static_cast<int>(recordPath.size()),
+                               TRUE) == CSTR_EQUAL;
+    const std::string path = (isRecord ? "备份记录 " : "") + toUtf8(failure.path);
+    if (failure.step == ReplacementFailure::Step::Stage)
+        return "无法写入 " + path + "，" + unchanged;
+    if (failure.notRestored.empty())
+        return "无法替换 " + path + "（文件可能被占用），" + unchanged;
+    return "无法替换 " + path + "，且未能恢复 " + toUtf8(failure.notRestored);
 }
 
 } // namespace yunti

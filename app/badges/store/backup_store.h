@@ -24,8 +24,8 @@
 // must not be used to change anything; a backup whose bytes do not match its record is
 // never handed out (readOriginal gives nothing).
 
-#include "app/badges/file_replacement.h"
-#include "app/badges/sha256.h"
+#include "app/badges/replacement/file_replacement.h"
+#include "app/badges/store/sha256.h"
 
 #include <cstdint>
 #include <optional>
@@ -100,8 +100,7 @@ class BackupStore {
     std::optional<std::vector<std::uint8_t>> readOriginal(const BackupEntry& entry) const;
     // The original of a file of the client (path relative to the client folder), checked
     // against its hash; nothing when the store holds none or it does not match.
-    std::optional<std::vector<std::uint8_t>>
-    originalBytes(const std::wstring& relativePath) const;
+    std::optional<std::vector<std::uint8_t>> originalBytes(const std::wstring& relativePath) const;
 
     // ---- Changing the store (the switch and the restore). Every change below is made in
     // memory; it lasts once manifestReplacement() has been put in place. ----
@@ -140,8 +139,7 @@ class BackupStore {
   private:
     BackupStore() = default;
     void load();
-    std::optional<std::string> writeBackup(BackupEntry& entry,
-                                           std::span<const std::uint8_t> bytes);
+    std::optional<std::string> writeBackup(BackupEntry& entry, std::span<const std::uint8_t> bytes);
     BackupEntry* findEntry(const std::wstring& relativePath);
     bool referenced(const std::wstring& fileName) const;
 
@@ -151,7 +149,7 @@ class BackupStore {
     State state_ = State::Empty;
     std::string problem_;
     std::vector<BackupEntry> entries_;
-    std::vector<std::wstring> newBackups_; // relative paths of originals kept in this run
+    std::vector<std::wstring> newBackups_;     // relative paths of originals kept in this run
     std::vector<std::wstring> renewedBackups_; // backup names written by renewOriginal
 };
 
