@@ -231,7 +231,7 @@ drawn by the generator's rasterizer in `tools/resources/`.
 | `rank_present.png`, `rank_target.png` | 30x30 RGBA pictures shown in the two badge boxes before anything is picked (a "?" shield and a "+" shield) |
 | `caption_buttons.png` | 729x20 RGBA title bar buttons; cells at x (normal, hover, pressed): close 0/40/80 (w 39), maximize 120/149/178, restore 207/236/265, minimize 294/323/352, menu 381/410/439, skin 468/497/526, feedback 555/584/613, settings 642/671/700 (w 28); glyphs and backgrounds lie in rows 2..19 |
 | `message_icons.png` | 200x40 RGBA, five 40x40 cells: error, warning, question, information, success |
-| `150/`, `200/` | the caption buttons, message icons, the two rank pictures and the 103 badges drawn again at 150 and 200 % (resource id + 10000 and + 20000): every size and cell edge is the 100 % one times 1.5 or 2, rounded half up (the program's rounding), so a cell is exactly as large as the button it is drawn on; `caption_buttons.png` is 1094x30 and 1458x40, `message_icons.png` 300x60 and 400x80, the badges 45x45 and 60x60 |
+| `150/`, `200/` | the caption buttons, message icons, the two rank pictures and the 103 badges drawn again at 150 and 200 % (resource id + 10000 and + 20000): every size and cell edge is the 100 % one times 1.5 or 2, rounded half up (the program's rounding), so a cell is exactly as large as the button it is drawn on; `caption_buttons.png` is 1094x32 and 1458x42 (they hold the row below the cells that the program reads as well), `message_icons.png` 300x60 and 400x80, the badges 45x45 and 60x60 |
 
 ## The rank ladder
 

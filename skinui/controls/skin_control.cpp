@@ -156,8 +156,14 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
     place(b, windowScale(windowIndex_).rect(b), redraw);
 }
 
-void SkinControl::movePixels(const RectF& pixels, bool redraw) {
-    place(windowScale(windowIndex_).toLogical(pixels), pixels, redraw);
+void SkinControl::moveToPixels(float x, float y, bool redraw) {
+    const DisplayScale scale = windowScale(windowIndex_);
+    const RectF pixels = makeRectF(x, y, static_cast<float>(scale.px(bounds_.width)),
+                                   static_cast<float>(scale.px(bounds_.height)));
+    const RectF logical =
+        makeRectF(static_cast<float>(scale.toLogical(x)), static_cast<float>(scale.toLogical(y)),
+                  bounds_.width, bounds_.height);
+    place(logical, pixels, redraw);
 }
 
 void SkinControl::place(const RectF& logical, const RectF& pixels, bool redraw) {

@@ -137,10 +137,11 @@ class SkinControl {
 
     // The element index of this control, 0 when it has none.
     int elementIndex() const;
-    // Puts the element at `pixels` in the window (its rectangle at the window's scale) for
-    // the window's own layout (the caption buttons, which it places by its pixels, so that
-    // each is exactly as wide as its picture); the 96-DPI rectangle follows from it.
-    void movePixels(const RectF& pixels, bool redraw);
+    // Moves the element's top left corner to (x, y) in the window's pixels, for the
+    // window's own layout (the caption buttons and the icon, which it places by its pixels
+    // from the window's right edge); its size stays the one it was given, at the window's
+    // scale, so that a caption button is exactly as large as its picture.
+    void moveToPixels(float x, float y, bool redraw);
     // The element at `logical` (96-DPI pixels) and `pixels` (the same at the window's scale).
     void place(const RectF& logical, const RectF& pixels, bool redraw);
 

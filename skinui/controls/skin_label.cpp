@@ -66,8 +66,12 @@ void SkinLabel::paint(int windowIndex, int elementIndex, bool direct) {
                              gradientColor(gradientEndColor_),
                              static_cast<Gdiplus::LinearGradientMode>(gradientMode_));
         if (!text_.empty()) {
-            const float inset = static_cast<float>(scale.px(2));
-            adjustRect(inset, inset, -2 * inset, -2 * inset, r);
+            // 2 pixels inside the label at 96 DPI; at a scale each of the text's edges lies
+            // where px() puts its 96-DPI place (not 2 pixels scaled in from the scaled
+            // label, which could leave a pixel less than the text's characters take).
+            r = getBounds();
+            adjustRect(2, 2, -4, -4, r);
+            r = scale.rect(r);
             if (autoContrast_ == 1) {
                 const bool dark = isBackgroundDark(window->windowBuffer.dc(), r);
                 textColor_ =

@@ -65,17 +65,31 @@ std::unique_ptr<SkinImage> resampledImage(const SkinImage& image, const RECT& so
     const int sourceHeight = source.bottom - source.top;
     if (!bitmap || sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1)
         return nullptr;
-    const Gdiplus::GpRect area(source.left, source.top, sourceWidth, sourceHeight);
-    Gdiplus::BitmapData read{};
-    if (gdip::GdipBitmapLockBits(bitmap, &area, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB,
-                                 &read) != Gdiplus::Ok ||
-        !read.Scan0)
-        return nullptr;
+    // What of the part lies outside the picture is transparent, as GDI+ draws it.
+    const RECT whole{0, 0, image.width(), image.height()};
+    RECT inside{};
+    std::vector<std::uint8_t> from(static_cast<std::size_t>(sourceWidth) * sourceHeight * 4);
+    if (::IntersectRect(&inside, &whole, &source)) {
+        const Gdiplus::GpRect area(inside.left, inside.top, inside.right - inside.left,
+                                   inside.bottom - inside.top);
+        Gdiplus::BitmapData read{};
+        if (gdip::GdipBitmapLockBits(bitmap, &area, Gdiplus::ImageLockModeRead,
+                                     PixelFormat32bppARGB, &read) != Gdiplus::Ok ||
+            !read.Scan0)
+            return nullptr;
+        for (int y = 0; y < area.Height; ++y)
+            std::memcpy(from.data() +
+                            (static_cast<std::size_t>(y + inside.top - source.top) * sourceWidth +
+                             (inside.left - source.left)) *
+                                4,
+                        static_cast<const std::uint8_t*>(read.Scan0) +
+                            static_cast<std::ptrdiff_t>(read.Stride) * y,
+                        static_cast<std::size_t>(area.Width) * 4);
+        gdip::GdipBitmapUnlockBits(bitmap, &read);
+    }
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    const bool resampled = resamplePixels(static_cast<const std::uint8_t*>(read.Scan0), sourceWidth,
-                                          sourceHeight, read.Stride, pixels.data(), width, height);
-    gdip::GdipBitmapUnlockBits(bitmap, &read);
-    if (!resampled)
+    if (!resamplePixels(from.data(), sourceWidth, sourceHeight, sourceWidth * 4, pixels.data(),
+                        width, height))
         return nullptr;
 
     // GDI+ keeps 32-bit ARGB as blue, green, red, alpha in memory: the order just read and
@@ -84,9 +98,9 @@ std::unique_ptr<SkinImage> resampledImage(const SkinImage& image, const RECT& so
     if (!result->createFromScan0(width, height))
         return nullptr;
     auto* made = static_cast<Gdiplus::GpBitmap*>(result->handle());
-    const Gdiplus::GpRect whole(0, 0, width, height);
+    const Gdiplus::GpRect all(0, 0, width, height);
     Gdiplus::BitmapData write{};
-    if (gdip::GdipBitmapLockBits(made, &whole, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+    if (gdip::GdipBitmapLockBits(made, &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
                                  &write) != Gdiplus::Ok ||
         !write.Scan0)
         return nullptr;

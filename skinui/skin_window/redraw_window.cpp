@@ -175,12 +175,7 @@ void SkinWindow::drawCaptionIcon(const WindowRecord& window, int margin) {
     }
     if (window.frame.dc() && window.windowBuffer.dc())
         ::BitBlt(window.frame.dc(), at, at, size, size, window.windowBuffer.dc(), at, at, SRCCOPY);
-    // Moved, not resized: its size is the one it was given, at the window's scale.
-    const RectF given = iconElement_.getBounds();
-    iconElement_.movePixels(makeRectF(place.x, place.y,
-                                      static_cast<float>(window.scale.px(given.width)),
-                                      static_cast<float>(window.scale.px(given.height))),
-                            true);
+    iconElement_.moveToPixels(place.x, place.y, true);
 }
 
 int SkinWindow::redrawWindow(std::optional<std::span<const std::uint8_t>> imageBytes,
@@ -335,13 +330,8 @@ void SkinWindow::layoutCaptionButtons(int margin) {
         distance += 11;
     for (const auto& button : captionButtons_) {
         distance += 28;
-        // Moved, not resized: its size is the one it was given, at the window's scale.
-        const RectF given = button->getBounds();
-        button->movePixels(makeRectF(static_cast<float>(windowSize_.cx - scale.px(distance)),
-                                     static_cast<float>(scale.px(margin + 1)),
-                                     static_cast<float>(scale.px(given.width)),
-                                     static_cast<float>(scale.px(given.height))),
-                           true);
+        button->moveToPixels(static_cast<float>(windowSize_.cx - scale.px(distance)),
+                             static_cast<float>(scale.px(margin + 1)), true);
     }
 }
 

@@ -79,6 +79,7 @@ def dilate(mask, radius=1):
 
 CAPTION_W, CAPTION_H = 729, 20
 CELL_TOP, CELL_BOTTOM = 2, 20          # cells are read from rows 2..19
+CELL_READ = 19                         # the program reads 19 rows from row 2: one past the end
 CLOSE_CELLS = (0, 40, 80)
 CLOSE_WIDTH = 39
 BUTTON_WIDTH = 28
@@ -161,7 +162,11 @@ def caption_buttons(k=1.0):
     """The caption-button sheet at scale k (1, 1.5, 2). Each cell lies at px() of its
     100 % edges, where the program reads it, so a cell is exactly as large as the button
     it is drawn on."""
-    cv = Canvas(px(CAPTION_W, k), px(CAPTION_H, k))
+    # The program reads each cell as 19 rows from row 2, one row past the bottom of the 100 %
+    # sheet; the larger sheets hold that row (transparent), so that every cell the program
+    # reads lies wholly inside them and is copied pixel for pixel.
+    height = px(CAPTION_H, k) if k == 1 else px(CELL_TOP + CELL_READ, k)
+    cv = Canvas(px(CAPTION_W, k), height)
     cells = [("close", x, CLOSE_WIDTH, state) for x, state in zip(CLOSE_CELLS, range(3))]
     for kind, xs in BUTTON_CELLS.items():
         cells += [(kind, x, BUTTON_WIDTH, state) for x, state in zip(xs, range(3))]

@@ -185,7 +185,7 @@ class PngTest(unittest.TestCase):
     def test_caption_button_cells(self):
         # The sheet at 100 %, and at 150 and 200 % with every cell at px() of its 100 % edges
         # (rounded half up), exactly as large as the button it is drawn on.
-        for folder, k, size in (("", 1.0, (729, 20)), ("150/", 1.5, (1094, 30)), ("200/", 2.0, (1458, 40))):
+        for folder, k, size in (("", 1.0, (729, 20)), ("150/", 1.5, (1094, 32)), ("200/", 2.0, (1458, 42))):
             with self.subTest(scale=k):
                 self.check_caption_sheet(self.png(folder + "caption_buttons.png"), k, size)
 
