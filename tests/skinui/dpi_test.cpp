@@ -18,6 +18,7 @@
 #include "skinui/ink_box.h"
 #include "skinui/pictures.h"
 #include "skinui/skinned_window_fixture.h"
+#include "support/run_dpi.h"
 
 #include "resource_ids.h"
 
@@ -32,16 +33,8 @@ namespace {
 
 using namespace skinui;
 using namespace skinui::testing;
+using testing_support::runDpi;
 namespace gdip = Gdiplus::DllExports;
-
-// The DPI of this run: the system's. When tools/test.sh says which one it set up
-// (YUNTI_TEST_DPI), a prefix that did not take it fails here rather than passing at 96.
-int runDpi() {
-    const int dpi = systemDpi();
-    if (const char* expected = std::getenv("YUNTI_TEST_DPI"))
-        EXPECT_EQ(dpi, std::atoi(expected)) << "the Wine prefix did not take the DPI asked for";
-    return dpi;
-}
 
 // ---------------------------------------------------------------------------------------
 // The rule
