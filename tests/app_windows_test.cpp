@@ -1185,6 +1185,11 @@ RECT scaledPlace(const skinui::DisplayScale& scale, int x, int y, int width, int
     return RECT{scale.px(x), scale.px(y), scale.px(x + width), scale.px(y + height)};
 }
 
+// A badge box: its corner where px() puts it, and square, px(30) a side.
+RECT badgePlace(const skinui::DisplayScale& scale, int x, int y) {
+    return RECT{scale.px(x), scale.px(y), scale.px(x) + scale.px(30), scale.px(y) + scale.px(30)};
+}
+
 std::string describe(const RECT& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
            std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
@@ -1245,10 +1250,8 @@ void expectMainWindowAt(MainWindow& main, const skinui::DisplayScale& scale) {
         if (c.id != MainWindow::PresentRankEdit && c.id != MainWindow::TargetRankEdit)
             EXPECT_TRUE(textFits(control));
     }
-    EXPECT_EQ(describe(placeOf(main.presentBadge().hwnd())),
-              describe(scaledPlace(scale, 144, 92, 30, 30)));
-    EXPECT_EQ(describe(placeOf(main.targetBadge().hwnd())),
-              describe(scaledPlace(scale, 317, 92, 30, 30)));
+    EXPECT_EQ(describe(placeOf(main.presentBadge().hwnd())), describe(badgePlace(scale, 144, 92)));
+    EXPECT_EQ(describe(placeOf(main.targetBadge().hwnd())), describe(badgePlace(scale, 317, 92)));
 }
 
 // How many pixels of what a picture box shows differ from its picture, drawn for the box's
@@ -1354,7 +1357,7 @@ TEST(AppWindowsAtScale, APickerWithTheProgramsAndAClientsBadges) {
         SCOPED_TRACE(rank);
         const POINT origin = RankPicker::badgeOrigin(rank);
         const HWND box = picker.badgeBox(rank)->hwnd();
-        EXPECT_EQ(describe(placeOf(box)), describe(scaledPlace(scale, origin.x, origin.y, 30, 30)));
+        EXPECT_EQ(describe(placeOf(box)), describe(badgePlace(scale, origin.x, origin.y)));
         // The program's badge, drawn for this scale, pixel for pixel where it is drawn at it.
         EXPECT_EQ(badgeMismatches(box, main.pictures().badge(rank), scale),
                   scale.percent() % 50 == 0 ? 0 : -1);

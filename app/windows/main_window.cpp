@@ -162,7 +162,7 @@ void MainWindow::applyScale(const skinui::DisplayScale& scale) {
     }
     for (auto [box, at] : {std::pair{&presentBadge_, kPresentBadgePlace},
                            std::pair{&targetBadge_, kTargetBadgePlace}})
-        placeChild(box->hwnd(), at.x, at.y, at.width, at.height, scale_);
+        box->place(at.x, at.y, at.width, at.height, scale_);
     ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 

@@ -18,11 +18,15 @@ bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool t
                         const skinui::DisplayScale& scale) {
     registerObjectClass<PictureBox>({kPictureBoxClassName, 0, IDC_HAND});
     const DWORD style = WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0);
-    const int left = scale.px(x), top = scale.px(y);
-    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, left, top,
-                              scale.px(x + width) - left, scale.px(y + height) - top, parent,
-                              nullptr, ::GetModuleHandleW(nullptr), this);
+    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, scale.px(x), scale.px(y),
+                              scale.px(width), scale.px(height), parent, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
     return hwnd_ != nullptr;
+}
+
+void PictureBox::place(int x, int y, int width, int height, const skinui::DisplayScale& scale) {
+    ::SetWindowPos(hwnd_, nullptr, scale.px(x), scale.px(y), scale.px(width), scale.px(height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PictureBox::setPicture(Picture picture) {

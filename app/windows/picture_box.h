@@ -33,10 +33,16 @@ class PictureBox final {
     PictureBox& operator=(const PictureBox&) = delete;
 
     // Creates the box as a child of `parent` at (x, y), width x height (96-DPI pixels, at
-    // `scale`); with tabStop, Tab in the parent's dialog keys reaches it. False when the
-    // window could not be created.
+    // `scale`: see place()); with tabStop, Tab in the parent's dialog keys reaches it. False
+    // when the window could not be created.
     bool create(HWND parent, int x, int y, int width, int height, bool tabStop = false,
                 const skinui::DisplayScale& scale = {});
+
+    // Puts the box at (x, y), width x height (96-DPI pixels) at `scale`: its corner at
+    // px(x), px(y), its size px(width) x px(height). A box that shows a picture keeps the
+    // picture's shape at every scale (a 30 x 30 badge is 38 x 38 at 125 %, wherever its
+    // edges would round), so the picture is drawn at its size, square.
+    void place(int x, int y, int width, int height, const skinui::DisplayScale& scale);
 
     HWND hwnd() const { return hwnd_; }
 

@@ -74,12 +74,12 @@ void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges)
 void RankPicker::startClientBadges() {
     if (!clientSource_ || !isLoaded())
         return;
-    // Each badge decoded at the size its box has on the screen.
+    // Each badge decoded at the size its box has on the screen (square at every scale).
     std::vector<int> sizes;
     for (const auto& box : boxes_) {
         RECT client{};
         ::GetClientRect(box->hwnd(), &client);
-        sizes.push_back(std::max<int>(1, std::min(client.right, client.bottom)));
+        sizes.push_back(std::max<int>(1, client.right));
     }
     clientBadges_.reset(); // the one decoding for the old sizes stops first
     clientBadges_ = std::make_unique<ClientBadgeLoader>(*clientSource_, hwnd_, std::move(sizes));
@@ -92,7 +92,7 @@ void RankPicker::applyScale(const skinui::DisplayScale& scale) {
     placeChild(hint_, kHintPlace.x, kHintPlace.y, kHintSize.cx, kHintSize.cy, scale_);
     for (int rank = 1; rank <= static_cast<int>(boxes_.size()); ++rank) {
         const POINT origin = badgeOrigin(rank);
-        placeChild(boxes_[rank - 1]->hwnd(), origin.x, origin.y, kBadgeSize, kBadgeSize, scale_);
+        boxes_[rank - 1]->place(origin.x, origin.y, kBadgeSize, kBadgeSize, scale_);
     }
     // The client's badges are made again at the new sizes; until they come, the boxes show
     // what they had, drawn at the new size.

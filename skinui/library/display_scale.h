@@ -6,11 +6,14 @@
 // half up, px(v) = floor(v * dpi / 96 + 0.5). A box is scaled by its edges, not by its size:
 // it spans [px(x), px(x + width)), measured from the edge it hangs from (a window's left and
 // top edges, or its right and bottom ones for what is laid out from there), so two boxes
-// that meet at 96 DPI meet at every scale and no seam opens between them. Lines the layout
-// draws one pixel wide are line() pixels wide, px(1) and never less than one, and lines that
-// lie side by side stay side by side. Fonts are px(size) pixels high, the size their boxes
-// grow by, so a text that fits its box at 96 DPI fits it at every scale. At 96 DPI px(v) is
-// v for every whole v: nothing changes at 100 %.
+// that meet at 96 DPI meet at every scale and no seam opens between them, and a text box
+// inside a box keeps all the room its text needs. A box that shows a picture of a fixed size
+// (a caption button, a badge box) is px(size) wide and high instead, hung from its anchoring
+// edge, so that the picture drawn for the scale fits it exactly. Lines the layout draws one
+// pixel wide are line() pixels wide, px(1) and never less than one, and lines that lie side
+// by side stay side by side. Fonts are px(size) pixels high, the size their boxes grow by, so
+// a text that fits its box at 96 DPI fits it at every scale. At 96 DPI px(v) is v for every
+// whole v: nothing changes at 100 %.
 
 #include "skinui/library/rect_f.h"
 
