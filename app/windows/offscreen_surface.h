@@ -13,8 +13,7 @@ class OffscreenSurface final {
     // A surface compatible with `target` of width x height; dc() is null when GDI failed.
     OffscreenSurface(HDC target, int width, int height)
         : target_(target), width_(width), height_(height), dc_(::CreateCompatibleDC(target)),
-          bitmap_(
-              ::CreateCompatibleBitmap(target, width > 0 ? width : 1, height > 0 ? height : 1)) {
+          bitmap_(::CreateCompatibleBitmap(target, width > 0 ? width : 1, height > 0 ? height : 1)) {
         if (dc_ && bitmap_)
             oldBitmap_ = ::SelectObject(dc_.get(), bitmap_.get());
     }

@@ -45,7 +45,8 @@ struct ObjectClass {
 
 // Registers Owner's window class, running objectWindowProc<Owner>, on the first call; later
 // calls do nothing (each owner class has the one window class).
-template <typename Owner> void registerObjectClass(const ObjectClass& objectClass) {
+template <typename Owner>
+void registerObjectClass(const ObjectClass& objectClass) {
     static const bool registered = [&objectClass] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof(windowClass);

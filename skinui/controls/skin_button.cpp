@@ -136,8 +136,8 @@ bool registerMnemonic(HWND hwnd, int elementId, std::string_view caption) {
                           static_cast<LPARAM>(*key)) == 1;
 }
 
-int SkinButton::create(HWND parent, std::string_view caption, int x, int y, int width, int height,
-                       const ButtonOptions& options) {
+int SkinButton::create(HWND parent, std::string_view caption, int x, int y, int width,
+                       int height, const ButtonOptions& options) {
     textColor_ = options.textColor;
     font_.choose(options.font);
     textEffect_ = options.textEffect;
@@ -214,8 +214,8 @@ void SkinButton::paint(HWND, UINT message, int windowIndex, int elementIndex, bo
     fadeAlpha_ = look.fadeAlpha;
     beginElementPaint(windowIndex, elementIndex, rect, fadeAlpha_, direct);
     if (const WindowRecord* window = windowRecord(windowIndex)) {
-        const Argb captionColor =
-            look.state == ButtonDisabled ? rgbToArgb(0x000000, 90) : textColor_;
+        const Argb captionColor = look.state == ButtonDisabled ? rgbToArgb(0x000000, 90)
+                                                               : textColor_;
         drawButtonFace(window->frame.graphics(), icon_.handle(), rect, text_, captionColor,
                        font_.get(window->scale), textEffect_, roundedCorners_, look.state,
                        window->scale);

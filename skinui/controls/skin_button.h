@@ -89,8 +89,8 @@ class SkinButton final : public SkinControl {
     int create(HWND parent, std::string_view caption, int x, int y, int width, int height,
                const ButtonOptions& options = {});
 
-    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowIndex,
-                          int elementIndex, bool direct) override;
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                          int windowIndex, int elementIndex, bool direct) override;
 
     // Sets the caption when given: registers its access key again and repaints. Returns it.
     std::string text(std::optional<std::string_view> caption = std::nullopt);

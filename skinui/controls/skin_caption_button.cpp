@@ -18,9 +18,12 @@ struct CellColumns {
 };
 
 constexpr CellColumns SheetColumns[] = {
-    {CaptionButtonClose, 39, 0, 40, 80},        {CaptionButtonMaximize, 28, 120, 149, 178},
-    {CaptionButtonMinimize, 28, 294, 323, 352}, {CaptionButtonMenu, 28, 381, 410, 439},
-    {CaptionButtonSkin, 28, 468, 497, 526},     {CaptionButtonFeedback, 28, 555, 584, 613},
+    {CaptionButtonClose, 39, 0, 40, 80},
+    {CaptionButtonMaximize, 28, 120, 149, 178},
+    {CaptionButtonMinimize, 28, 294, 323, 352},
+    {CaptionButtonMenu, 28, 381, 410, 439},
+    {CaptionButtonSkin, 28, 468, 497, 526},
+    {CaptionButtonFeedback, 28, 555, 584, 613},
     {CaptionButtonSettings, 28, 642, 671, 700},
 };
 // The restore cells, which the maximize button shows while its window is zoomed.
@@ -64,7 +67,8 @@ int SkinCaptionButton::create(HWND parent, int x, int y, int width, int height, 
 
 // Draws a look into the frame and starts bringing it to the screen: at once, or faded in by
 // the element timer when the window fades its elements.
-void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementIndex, bool direct) {
+void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementIndex,
+                                 bool direct) {
     const ElementRecord* element = elementRecord(windowIndex, elementIndex);
     if (!element)
         return;

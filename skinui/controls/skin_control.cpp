@@ -210,8 +210,8 @@ void SkinControl::redraw() {
     const int index = elementIndex();
     const ElementRecord* record = elementRecord(windowIndex_, index);
     if (record)
-        dispatchToElement(windowIndex_, index, record->hwnd, ElementRepaintMessage, 0, RepaintAny,
-                          true);
+        dispatchToElement(windowIndex_, index, record->hwnd, ElementRepaintMessage, 0,
+                          RepaintAny, true);
 }
 
 void SkinControl::setZOrder(int position) {

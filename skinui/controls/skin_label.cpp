@@ -74,8 +74,8 @@ void SkinLabel::paint(int windowIndex, int elementIndex, bool direct) {
             r = scale.rect(r);
             if (autoContrast_ == 1) {
                 const bool dark = isBackgroundDark(window->windowBuffer.dc(), r);
-                textColor_ =
-                    rgbToArgb(dark ? 0xFFFFFF : 0x000000, static_cast<int>(textColor_ >> 24));
+                textColor_ = rgbToArgb(dark ? 0xFFFFFF : 0x000000,
+                                       static_cast<int>(textColor_ >> 24));
             }
             drawSkinText(r, graphics, text_, font_.get(scale), textColor_, alignment_,
                          static_cast<Gdiplus::StringTrimming>(trimming_),

@@ -22,11 +22,11 @@ constexpr Argb TransparentGradientColor = 0xFFFFFFFF;
 
 // The optional arguments of SkinLabel::create, with their defaults.
 struct LabelOptions {
-    Argb textColor = 0xE6000000;       // black, alpha 230
+    Argb textColor = 0xE6000000; // black, alpha 230
     int gradientMode = NoGradientFill; // a Gdiplus::LinearGradientMode
     Argb gradientStartColor = TransparentGradientColor;
     Argb gradientEndColor = TransparentGradientColor;
-    FontChoice font; // nothing given: the library's default font
+    FontChoice font;               // nothing given: the library's default font
     int alignment = TextAlignNearMiddle;
     INT formatFlags = Gdiplus::StringFormatFlagsNoWrap;
     int trimming = Gdiplus::StringTrimmingNone;
@@ -43,8 +43,8 @@ class SkinLabel final : public SkinControl {
     int create(HWND parent, std::string_view text, int x, int y, int width, int height,
                const LabelOptions& options = {});
 
-    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int windowIndex,
-                          int elementIndex, bool direct) override;
+    LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                          int windowIndex, int elementIndex, bool direct) override;
 
     // Sets the text (and repaints) when given; returns it.
     std::string text(std::optional<std::string_view> value = std::nullopt);

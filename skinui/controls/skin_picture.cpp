@@ -34,8 +34,8 @@ void SkinPicture::readFrames() {
 }
 
 int SkinPicture::create(HWND parent, int x, int y, int width, int height,
-                        std::span<const std::uint8_t> imageBytes, int animate, bool fixZeroDelays,
-                        Argb borderStyle, int visible) {
+                        std::span<const std::uint8_t> imageBytes, int animate,
+                        bool fixZeroDelays, Argb borderStyle, int visible) {
     image_.loadFromBytes(imageBytes);
     animate_ = animate;
     borderStyle_ = borderStyle;
@@ -85,8 +85,8 @@ void SkinPicture::setImage(std::span<const std::uint8_t> imageBytes, bool redraw
         this->redraw();
 }
 
-void SkinPicture::drawFrame(int windowIndex, int elementIndex, const RectF& rect, int frameIndex,
-                            bool direct) {
+void SkinPicture::drawFrame(int windowIndex, int elementIndex, const RectF& rect,
+                            int frameIndex, bool direct) {
     beginElementPaint(windowIndex, elementIndex, rect, 0, direct);
     const WindowRecord* window = windowRecord(windowIndex);
     Gdiplus::GpGraphics* frameGraphics = window ? window->frame.graphics() : nullptr;
@@ -115,7 +115,8 @@ void SkinPicture::renderFrame(int windowIndex, int elementIndex, const RectF& re
                 const UINT_PTR timerId = elementTimerId(windowIndex, elementIndex);
                 ::KillTimer(window->hwnd, timerId);
                 ::SetTimer(window->hwnd, timerId,
-                           static_cast<UINT>(framePeriodMs(frameDelays_, currentFrame_)), nullptr);
+                           static_cast<UINT>(framePeriodMs(frameDelays_, currentFrame_)),
+                           nullptr);
             }
             if (direct)
                 blendElementArea(windowIndex, rect, 255);
@@ -131,8 +132,8 @@ void SkinPicture::redrawShownFrame(int windowIndex, int elementIndex, const Rect
     endElementPaint(windowIndex, elementIndex, rect, 0, direct, true);
 }
 
-LRESULT SkinPicture::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM, int windowIndex,
-                                   int elementIndex, bool direct) {
+LRESULT SkinPicture::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM,
+                                   int windowIndex, int elementIndex, bool direct) {
     const ElementRecord* element = elementRecord(windowIndex, elementIndex);
     const RectF rect = element ? element->bounds : pixelBounds();
     switch (message) {

@@ -248,8 +248,8 @@ namespace {
 // enlarge it (its interpolation and pixel offset), at the same fraction of a pixel as its
 // place, so that drawn 1:1 at whole pixels afterwards it leaves exactly what the enlarging
 // draw leaves (source-over is associative), at a tenth of the cost.
-UniqueGpImage enlargeHalo(Gdiplus::GpImage* small, const GlowLayout& layout, const GlowKey& key,
-                          SIZE& size) {
+UniqueGpImage enlargeHalo(Gdiplus::GpImage* small, const GlowLayout& layout,
+                          const GlowKey& key, SIZE& size) {
     const RectF& place = layout.halo;
     size.cx = static_cast<LONG>(std::ceil(key.haloX + place.width));
     size.cy = static_cast<LONG>(std::ceil(key.haloY + place.height));
@@ -264,8 +264,8 @@ UniqueGpImage enlargeHalo(Gdiplus::GpImage* small, const GlowLayout& layout, con
     gdip::GdipSetPixelOffsetMode(graphics.get(), key.pixelOffset);
     gdip::GdipDrawImageRectRect(graphics.get(), small, key.haloX, key.haloY, place.width,
                                 place.height, 0, 0, static_cast<float>(layout.smallWidth),
-                                static_cast<float>(layout.smallHeight), Gdiplus::UnitPixel, nullptr,
-                                nullptr, nullptr);
+                                static_cast<float>(layout.smallHeight), Gdiplus::UnitPixel,
+                                nullptr, nullptr, nullptr);
     gdip::GdipFlush(graphics.get(), Gdiplus::FlushIntentionSync);
     return big;
 }
@@ -302,10 +302,11 @@ void drawGlowText(const RectF& r, Gdiplus::GpGraphics* graphics, const wchar_t* 
                                     Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
         return;
     }
-    gdip::GdipDrawImageRectRect(
-        graphics, halo->image, layout.halo.x, layout.halo.y, layout.halo.width, layout.halo.height,
-        0, 0, static_cast<float>(layout.smallWidth), static_cast<float>(layout.smallHeight),
-        Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    gdip::GdipDrawImageRectRect(graphics, halo->image, layout.halo.x, layout.halo.y,
+                                layout.halo.width, layout.halo.height, 0, 0,
+                                static_cast<float>(layout.smallWidth),
+                                static_cast<float>(layout.smallHeight), Gdiplus::UnitPixel,
+                                nullptr, nullptr, nullptr);
 }
 
 bool isBackgroundDark(HDC dc, const RectF& rect) {

@@ -55,11 +55,11 @@ struct WindowRecord {
     HWND hwnd = nullptr;
     // The surfaces, declared so that they are released layer, window buffer, frame, then
     // the window's DC.
-    WindowDc windowDC;                   // GetDC of the window, taken at attach and kept
-    BackBuffer frame;                    // SM_CXMAXTRACK x SM_CYMAXTRACK: background plus elements
-    BackBuffer windowBuffer;             // window size: the background without elements
-    BackBuffer layer;                    // layered windows only: what UpdateLayeredWindow shows
-    FrameDecorations decorations;        // the border and shadow, ready to stamp onto the frame
+    WindowDc windowDC;        // GetDC of the window, taken at attach and kept
+    BackBuffer frame;         // SM_CXMAXTRACK x SM_CYMAXTRACK: background plus elements
+    BackBuffer windowBuffer;  // window size: the background without elements
+    BackBuffer layer;         // layered windows only: what UpdateLayeredWindow shows
+    FrameDecorations decorations; // the border and shadow, ready to stamp onto the frame
     std::vector<ElementRecord> elements; // creation order; later elements lie above
 
     WindowRecord() = default;

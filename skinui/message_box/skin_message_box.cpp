@@ -75,8 +75,9 @@ Gdiplus::GpImage* cloneWhole(Gdiplus::GpImage* picture) {
     gdip::GdipGetImageHeight(picture, &height);
     Gdiplus::GpBitmap* clone = nullptr;
     if (width == 0 || height == 0 ||
-        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height), format,
-                                   static_cast<Gdiplus::GpBitmap*>(picture), &clone) != Gdiplus::Ok)
+        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height),
+                                   format, static_cast<Gdiplus::GpBitmap*>(picture),
+                                   &clone) != Gdiplus::Ok)
         return nullptr;
     return clone;
 }
@@ -295,9 +296,9 @@ int showSystemMessageBox(HWND owner, std::string_view text, const MessageBoxOpti
     const std::string message(text);
     const std::string title = options.title.value_or(DefaultTitle);
     const SystemMessageBox& show = objects().systemMessageBox;
-    const int pressed =
-        show ? show(owner, message, title, flags)
-             : ::MessageBoxW(owner, toWide(message).c_str(), toWide(title).c_str(), flags);
+    const int pressed = show ? show(owner, message, title, flags)
+                             : ::MessageBoxW(owner, toWide(message).c_str(),
+                                             toWide(title).c_str(), flags);
     if (!hasButtons || pressed < IDOK || pressed > IDNO)
         return ResultCancel;
     return pressed - 1;
@@ -333,7 +334,8 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     BoxCall call(box, owner);
 
     if (owner)
-        ::SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconOf(owner)));
+        ::SendMessageW(box, WM_SETICON, ICON_SMALL,
+                       reinterpret_cast<LPARAM>(windowIconOf(owner)));
     ::SetPropW(box, MessageBoxIconProperty,
                reinterpret_cast<HANDLE>(static_cast<INT_PTR>(options.iconKind)));
 

@@ -15,8 +15,8 @@
 namespace skinui {
 
 struct CloseEffectFrame {
-    int alpha = 0; // the frame's constant alpha
-    int x = 0;     // the zoom's destination rectangle (fade and wipes: the whole window)
+    int alpha = 0;  // the frame's constant alpha
+    int x = 0;      // the zoom's destination rectangle (fade and wipes: the whole window)
     int y = 0;
     int width = 0;
     int height = 0;

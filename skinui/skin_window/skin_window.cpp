@@ -94,8 +94,8 @@ HWND SkinWindow::ensureTooltipWindow() {
     if (tooltipWindow_ || !isAttached())
         return tooltipWindow_;
     registerCommonControlClasses();
-    tooltipWindow_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, L"", TTS_ALWAYSTIP, 0, 0, 0, 0, nullptr,
-                                       nullptr, nullptr, nullptr);
+    tooltipWindow_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, L"", TTS_ALWAYSTIP, 0, 0, 0, 0,
+                                       nullptr, nullptr, nullptr, nullptr);
     return tooltipWindow_;
 }
 
@@ -140,8 +140,8 @@ void SkinWindow::setUpWindow(HWND hwnd, int imageDrawMode, int fadeElements, int
         addWindowStyle(hwnd, WS_EX_LAYERED, true);
     }
 
-    previousWndProc_ = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+    previousWndProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 
     if (captionFlags_ != 0) {
         buildCaptionParts();

@@ -399,7 +399,7 @@ class SkinWindow final {
     int hoverElement_ = 0;
     int pressedElement_ = 0;
     bool animating_ = false;
-    int redrawDepth_ = 0; // redrawWindow calls in progress
+    int redrawDepth_ = 0;               // redrawWindow calls in progress
     // The window region last set by a redraw: set again only when its shape changes.
     struct RegionShape {
         int cx, cy, margin, corner;

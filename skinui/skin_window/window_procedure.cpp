@@ -84,8 +84,8 @@ LRESULT SkinWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
                                   RepaintLostFocus, true);
                 callElementCallback(ElementEvent::Blur, focused);
             } else {
-                dispatchToElement(windowIndex_, focused, hwnd, ElementRepaintMessage, 0, RepaintAny,
-                                  true);
+                dispatchToElement(windowIndex_, focused, hwnd, ElementRepaintMessage, 0,
+                                  RepaintAny, true);
                 callElementCallback(ElementEvent::Focus, focused);
             }
         }
@@ -102,7 +102,8 @@ LRESULT SkinWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
         }
         break;
     case WM_SETTEXT:
-        setCaptionTitle(lParam ? toUtf8(reinterpret_cast<const wchar_t*>(lParam)) : "", true, true);
+        setCaptionTitle(lParam ? toUtf8(reinterpret_cast<const wchar_t*>(lParam)) : "", true,
+                        true);
         break;
     case WM_PAINT: {
         PAINTSTRUCT paint{};
