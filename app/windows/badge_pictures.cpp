@@ -13,14 +13,10 @@ Picture pictureOfResource(int resourceId) {
 
 } // namespace
 
-BadgePictures::BadgePictures()
-    : presentPlaceholder_(pictureOfResource(IDR_RANK_PRESENT)),
-      targetPlaceholder_(pictureOfResource(IDR_RANK_TARGET)) {
+BadgePictures::BadgePictures() : targetPlaceholder_(pictureOfResource(IDR_RANK_TARGET)) {
     // Decoded now, for the scale the main window most likely opens at, so that its first
-    // paint does not wait for them.
-    const skinui::DisplayScale scale(skinui::systemDpi());
-    presentPlaceholder_->variantFor(scale);
-    targetPlaceholder_->variantFor(scale);
+    // paint does not wait for it.
+    targetPlaceholder_->variantFor(skinui::DisplayScale(skinui::systemDpi()));
 }
 
 Picture BadgePictures::badge(int rank) const {

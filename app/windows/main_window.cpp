@@ -1,6 +1,7 @@
 #include "app/windows/main_window.h"
 
 #include "app/windows/child_painting.h"
+#include "app/windows/client_badge_loader.h"
 #include "app/badges/rank_files.h"
 #include "resource_ids.h"
 #include "skinui/library/dpi.h"
@@ -8,6 +9,7 @@
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/text_conversion.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,8 @@ namespace {
 constexpr const wchar_t* kMainClassName = L"YuntiMainWindow";
 
 constexpr const char* kBrowseTitle = "请选择目录";
+// The present rank before the player picks one.
+constexpr int kStartingRank = 1;
 constexpr const char* kFolderRight = "选择游戏路径正确!";
 constexpr const char* kFolderWrong = "选择游戏路径错误!";
 constexpr int kIconNone = 0;
@@ -63,6 +67,7 @@ MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser)
                      [this](int rank, const Picture& picture) {
                          setWindowText(control(PresentRankEdit), std::to_string(rank));
                          presentBadge_.setPicture(picture);
+                         presentRankPicked_ = true;
                      }),
       targetPicker_(skins.targetPicker, pictures_, [this](int rank, const Picture& picture) {
           setWindowText(control(TargetRankEdit), std::to_string(rank));
@@ -137,7 +142,7 @@ void MainWindow::createControls() {
     control(L"BUTTON", ChooseFolderButton, "选择目录", button | WS_TABSTOP, text);
     control(L"STATIC", PresentRankLabel, "现在的军衔等级：", SS_OWNERDRAW, text);
     badge(presentBadge_, kPresentBadgePlace);
-    presentBadge_.setPicture(pictures_.presentPlaceholder());
+    showStartingPresentBadge();
     presentBadge_.setOnLeftPress([this] { togglePresentPicker(); });
     control(L"STATIC", TargetRankLabel, "修改的军衔等级：", SS_OWNERDRAW, text);
     badge(targetBadge_, kTargetBadgePlace);
@@ -146,7 +151,8 @@ void MainWindow::createControls() {
     control(L"BUTTON", RestoreButton, "还原", button | WS_TABSTOP, text);
     control(L"BUTTON", SwitchButton, "修改", button | WS_TABSTOP, text);
     // Storage of the two rank texts, outside the window's area.
-    control(L"EDIT", PresentRankEdit, "1", edit, text, WS_EX_CLIENTEDGE);
+    control(L"EDIT", PresentRankEdit, std::to_string(kStartingRank), edit, text,
+            WS_EX_CLIENTEDGE);
     control(L"EDIT", TargetRankEdit, "", edit, text, WS_EX_CLIENTEDGE);
     control(L"BUTTON", AboutButton, "？", button, static_cast<HFONT>(aboutFont_.get()));
 }
@@ -163,6 +169,9 @@ void MainWindow::applyScale(const skinui::DisplayScale& scale) {
     for (auto [box, at] : {std::pair{&presentBadge_, kPresentBadgePlace},
                            std::pair{&targetBadge_, kTargetBadgePlace}})
         box->place(at.x, at.y, at.width, at.height, scale_);
+    // A client's badge is decoded for the box's size: again for the new one.
+    if (!presentRankPicked_)
+        showStartingPresentBadge();
     ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -225,6 +234,24 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
             };
     }
     return ClientBadges(std::move(folder), std::move(originals));
+}
+
+void MainWindow::showStartingPresentBadge() {
+    Picture picture = pictures_.badge(kStartingRank);
+    // A client's badge at the size the box has on the screen.
+    RECT box{};
+    ::GetClientRect(presentBadge_.hwnd(), &box);
+    if (const std::optional<ClientBadges> client = badgesForPicker())
+        if (const std::optional<RgbaImage> own =
+                client->badge(kStartingRank, std::max<int>(1, box.right)))
+            if (Picture decoded = pictureOf(*own))
+                picture = std::move(decoded);
+    presentBadge_.setPicture(std::move(picture));
+}
+
+void MainWindow::folderChanged() {
+    if (!presentRankPicked_)
+        showStartingPresentBadge();
 }
 
 void MainWindow::togglePresentPicker() {
@@ -310,6 +337,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
             onCommand(LOWORD(wParam));
+        else if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == ClientDirEdit)
+            folderChanged();
         else if (wParam == IDCANCEL && lParam == 0)
             closeQuery(); // Esc in the window's dialog keys: an open picker closes
         return 0;

@@ -2,6 +2,7 @@
 
 #include "app/windows/child_painting.h"
 #include "skinui/library/dpi.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/text_conversion.h"
 
 #include <algorithm>
@@ -123,8 +124,26 @@ void RankPicker::skinAndPlace(HWND mainWindow) {
     RECT own{};
     ::GetWindowRect(mainWindow, &main);
     ::GetWindowRect(hwnd_, &own);
-    const int left = main.left + (main.right - main.left) - scale_.px(kOverlap);
-    ::SetWindowPos(hwnd_, nullptr, left, own.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT place =
+        placeBeside(main, own, skinui::monitorAreasOf(mainWindow).work, scale_.px(kOverlap));
+    ::SetWindowPos(hwnd_, nullptr, place.x, place.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT RankPicker::placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea,
+                              int overlap) {
+    const LONG width = picker.right - picker.left;
+    const LONG rightSide = mainWindow.right - overlap;       // the picker's left edge
+    const LONG leftSide = mainWindow.left + overlap - width; // on either side
+    auto fits = [&](LONG left) { return left >= workArea.left && left + width <= workArea.right; };
+    LONG left = rightSide;
+    if (!fits(rightSide)) {
+        const LONG roomRight = workArea.right - rightSide;
+        const LONG roomLeft = leftSide + width - workArea.left;
+        if (fits(leftSide) || roomLeft > roomRight)
+            left = leftSide;
+    }
+    return skinui::placedInside(RECT{left, picker.top, left + width, picker.bottom}, workArea);
 }
 
 void RankPicker::close() {

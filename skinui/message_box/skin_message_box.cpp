@@ -1,17 +1,20 @@
 // showSkinMessageBox: building the box, its handlers and the modal loop.
 //
-// Showing a box, in order: the window (class "Ex_DirectUI", centred, 320 x 150) with the
-// owner's small icon and the icon-kind property; the painter and the re-layout installed;
-// attached as a layered, fixed-size skinned window with a title and a close button; the
-// click and key handlers installed; the text measured and the box grown to fit it; the
-// owner's look taken over; the buttons and the label created; onCreated; the beep; the
-// focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
+// Showing a box, in order: the window (class "Ex_DirectUI", 320 x 150, centred on the
+// owner's monitor and inside its work area) with the owner's small icon and the icon-kind
+// property; the painter and the re-layout installed; attached as a layered, fixed-size
+// skinned window with a title and a close button; the click and key handlers installed; the
+// text measured and the box grown to fit it (up to half the work area's width, the text
+// wrapped beyond that); the owner's look taken over; the buttons and the label created; onCreated;
+// the beep; the focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
 
 #include "skinui/message_box/skin_message_box.h"
 
+#include "skinui/drawing/text_wrapping.h"
 #include "skinui/library/dpi.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/box_layout.h"
 #include "skinui/message_box/box_painter.h"
@@ -61,9 +64,42 @@ void enableOwner() {
         ::EnableWindow(open->owner, TRUE);
 }
 
-POINT centredOnScreen(int width, int height) {
-    return centredOn(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), width,
-                     height);
+// The text as the box shows it, and the box's size and text rectangle for it (in 96-DPI
+// pixels): measured unwrapped in the library's font for the box's scale, and, when that would
+// make the box wider than its monitor allows, broken into lines that fit and measured again.
+// Nothing is measured when the box has no frame graphics yet: the box keeps its first size.
+struct LaidOutText {
+    std::string text;
+    BoxGeometry geometry;
+};
+LaidOutText layOutText(HWND box, std::string_view text, int iconKind, const RECT& workArea) {
+    LaidOutText laidOut{std::string(text), boxGeometry(iconKind, std::nullopt)};
+    const WindowRecord* record = windowRecord(findWindowIndex(box));
+    if (!record)
+        return laidOut;
+    const DisplayScale scale = record->scale;
+    Gdiplus::GpGraphics* graphics = record->frame.graphics();
+    Gdiplus::GpFont* font = Library::instance().defaultFontFor(scale);
+    // Measured in the box's pixels, laid out in 96-DPI ones.
+    const auto measure = [&](auto&& what) -> std::optional<RectF> {
+        const std::optional<RectF> measured = measureString(graphics, what, font, nullptr, RectF{});
+        return measured ? std::optional<RectF>(scale.toLogical(*measured)) : std::nullopt;
+    };
+    laidOut.geometry = boxGeometry(iconKind, measure(text));
+    const RECT layoutArea{0, 0, static_cast<LONG>(scale.toLogical(workArea.right - workArea.left)),
+                          static_cast<LONG>(scale.toLogical(workArea.bottom - workArea.top))};
+    const int widest = maxBoxWidth(layoutArea);
+    if (laidOut.geometry.width <= widest)
+        return laidOut;
+    const std::wstring wrapped =
+        wrapText(toWide(text.substr(0, text.find('\0'))), maxTextWidth(iconKind, widest),
+                 [&](std::wstring_view line) {
+                     const std::optional<RectF> measured = measure(line);
+                     return measured ? double(measured->width) : 0.0;
+                 });
+    laidOut.text = toUtf8(wrapped);
+    laidOut.geometry = boxGeometry(iconKind, measure(std::wstring_view(wrapped)));
+    return laidOut;
 }
 
 // A copy of the whole picture in its own pixel format; the caller owns it.
@@ -75,9 +111,8 @@ Gdiplus::GpImage* cloneWhole(Gdiplus::GpImage* picture) {
     gdip::GdipGetImageHeight(picture, &height);
     Gdiplus::GpBitmap* clone = nullptr;
     if (width == 0 || height == 0 ||
-        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height),
-                                   format, static_cast<Gdiplus::GpBitmap*>(picture),
-                                   &clone) != Gdiplus::Ok)
+        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height), format,
+                                   static_cast<Gdiplus::GpBitmap*>(picture), &clone) != Gdiplus::Ok)
         return nullptr;
     return clone;
 }
@@ -296,9 +331,9 @@ int showSystemMessageBox(HWND owner, std::string_view text, const MessageBoxOpti
     const std::string message(text);
     const std::string title = options.title.value_or(DefaultTitle);
     const SystemMessageBox& show = objects().systemMessageBox;
-    const int pressed = show ? show(owner, message, title, flags)
-                             : ::MessageBoxW(owner, toWide(message).c_str(),
-                                             toWide(title).c_str(), flags);
+    const int pressed =
+        show ? show(owner, message, title, flags)
+             : ::MessageBoxW(owner, toWide(message).c_str(), toWide(title).c_str(), flags);
     if (!hasButtons || pressed < IDOK || pressed > IDNO)
         return ResultCancel;
     return pressed - 1;
@@ -320,11 +355,13 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
         return showSystemMessageBox(owner, text, options);
     const std::string title = options.title.value_or(DefaultTitle);
 
-    // The box's layout is in 96-DPI pixels; the window is made at the scale of its owner
-    // (the system's without one) and laid out at its own once it exists.
+    // On the owner's monitor (the primary one without an owner). The box's layout is in 96-DPI
+    // pixels; the window is made at the owner's scale (the system's without one) and laid
+    // out at its own once it exists.
+    const MonitorAreas monitor = monitorAreasOf(owner);
     BoxGeometry geometry = boxGeometry(options.iconKind, std::nullopt);
     DisplayScale scale(owner && ::IsWindow(owner) ? windowDpi(owner) : systemDpi());
-    POINT at = centredOnScreen(scale.px(geometry.width), scale.px(geometry.height));
+    POINT at = boxPlace(monitor, scale.px(geometry.width), scale.px(geometry.height));
     const HWND box =
         ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(), toWide(title).c_str(),
                           BoxStyle, at.x, at.y, scale.px(geometry.width), scale.px(geometry.height),
@@ -334,8 +371,7 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     BoxCall call(box, owner);
 
     if (owner)
-        ::SendMessageW(box, WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(windowIconOf(owner)));
+        ::SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconOf(owner)));
     ::SetPropW(box, MessageBoxIconProperty,
                reinterpret_cast<HANDLE>(static_cast<INT_PTR>(options.iconKind)));
 
@@ -357,31 +393,20 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     window.onKeyDown(handleKey);
     window.setMessageHook(boxMessageHook);
 
-    // The text unwrapped, in the library's font: a wider or taller text grows the box. It is
-    // measured in the box's pixels and laid out in 96-DPI ones.
-    if (const WindowRecord* record = windowRecord(findWindowIndex(box))) {
-        const bool madeForItsScale = record->scale == scale;
-        scale = record->scale;
-        std::optional<RectF> measured =
-            measureString(record->frame.graphics(), text, Library::instance().defaultFontFor(scale),
-                          nullptr, RectF{});
-        if (measured)
-            measured = scale.toLogical(*measured);
-        geometry = boxGeometry(options.iconKind, measured);
-        if (geometry.grewWider || geometry.grewTaller || !madeForItsScale) {
-            // Each growth re-centres the box; the width first.
-            const int width = scale.px(geometry.width);
-            if (geometry.grewWider || !madeForItsScale) {
-                const int height = scale.px(MessageBoxHeight);
-                at = centredOnScreen(width, height);
-                ::MoveWindow(box, at.x, at.y, width, height, FALSE);
-            }
-            if (geometry.grewTaller) {
-                const int height = scale.px(geometry.height);
-                at = centredOnScreen(width, height);
-                ::MoveWindow(box, at.x, at.y, width, height, FALSE);
-            }
-        }
+    // A wider or taller text grows the box; a text too wide for the monitor wraps.
+    const LaidOutText laidOut = layOutText(box, text, options.iconKind, monitor.work);
+    geometry = laidOut.geometry;
+    const DisplayScale made = scale;
+    scale = window.scale();
+    // Each growth places the box again; the width first. A box whose monitor has another
+    // scale than its owner's takes its size for that scale.
+    if (geometry.grewWider || scale != made) {
+        at = boxPlace(monitor, scale.px(geometry.width), scale.px(MessageBoxHeight));
+        ::MoveWindow(box, at.x, at.y, scale.px(geometry.width), scale.px(MessageBoxHeight), FALSE);
+    }
+    if (geometry.grewTaller) {
+        at = boxPlace(monitor, scale.px(geometry.width), scale.px(geometry.height));
+        ::MoveWindow(box, at.x, at.y, scale.px(geometry.width), scale.px(geometry.height), FALSE);
     }
 
     takeOwnersLook(owner, window);
@@ -392,7 +417,7 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     label.alignment = TextAlignNear;
     label.formatFlags = Gdiplus::StringFormatFlagsMeasureTrailingSpaces; // wraps
     const RectF& r = geometry.text;
-    shared.label->create(box, text, static_cast<int>(r.x), static_cast<int>(r.y),
+    shared.label->create(box, laidOut.text, static_cast<int>(r.x), static_cast<int>(r.y),
                          static_cast<int>(r.width), static_cast<int>(r.height), label);
     shared.label->tag(std::to_string(reinterpret_cast<UINT_PTR>(owner)));
 

@@ -1,16 +1,13 @@
 #include "support/screenshot.h"
 
-#include "support/temp_folder.h"
-#include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
-
-#include <gtest/gtest.h>
+#include "support/temp_folder.h"
 
 #include <gdiplus.h>
 
 namespace testing_support {
 
-void saveScreenshot(HWND window, const std::wstring& name) {
+bool saveScreenshot(HWND window, const std::wstring& name) {
     RECT r{};
     ::GetWindowRect(window, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -27,16 +24,15 @@ void saveScreenshot(HWND window, const std::wstring& name) {
     Gdiplus::GpBitmap* picture = nullptr;
     if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(static_cast<HBITMAP>(bitmap.get()),
                                                          nullptr, &picture) != Gdiplus::Ok ||
-        !picture) {
-        ADD_FAILURE() << "cannot make the screenshot " << skinui::toUtf8(name);
-        return;
-    }
+        !picture)
+        return false;
     // The PNG encoder's class id.
     const CLSID png = {
         0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-    Gdiplus::DllExports::GdipSaveImageToFile(picture, (folder + L"\\" + name).c_str(), &png,
-                                             nullptr);
+    const bool saved = Gdiplus::DllExports::GdipSaveImageToFile(
+                           picture, (folder + L"\\" + name).c_str(), &png, nullptr) == Gdiplus::Ok;
     Gdiplus::DllExports::GdipDisposeImage(picture);
+    return saved;
 }
 
 } // namespace testing_support

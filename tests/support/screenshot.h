@@ -1,6 +1,6 @@
 #pragma once
-// Screenshots kept for people to look at: what the screen shows of a window, saved as a PNG
-// in the test build's artifacts folder (<build>/artifacts). GDI+ must have been started.
+// Screenshots for a person to look at: what the screen shows of a window, kept as a PNG in
+// <build>/artifacts. GDI+ must have been started.
 
 #include <windows.h>
 
@@ -8,8 +8,8 @@
 
 namespace testing_support {
 
-// Saves the screen's pixels under `window` (its window rectangle) as <build>/artifacts/<name>;
-// a test failure when the picture cannot be made.
-void saveScreenshot(HWND window, const std::wstring& name);
+// Saves the screen's pixels under `window`'s rectangle as <build>/artifacts/<name>; false
+// when the picture could not be made or written.
+bool saveScreenshot(HWND window, const std::wstring& name);
 
 } // namespace testing_support

@@ -179,8 +179,7 @@ class PngTest(unittest.TestCase):
             self.assertGreater(opaque, 100, "badge %d is nearly empty" % r)
             seen.add(img[2])
         self.assertEqual(len(seen), 103)
-        for rel in ("rank_present.png", "rank_target.png"):
-            self.assertEqual(self.png(rel)[:2], (30, 30))
+        self.assertEqual(self.png("rank_target.png")[:2], (30, 30))
 
     def test_caption_button_cells(self):
         # The sheet at 100 %, and at 150 and 200 % with every cell at px() of its 100 % edges
@@ -227,7 +226,7 @@ class PngTest(unittest.TestCase):
         for folder, badge, icons in (("150/", 45, (300, 60)), ("200/", 60, (400, 80))):
             with self.subTest(folder=folder):
                 self.assertEqual(self.png(folder + "message_icons.png")[:2], icons)
-                for rel in ("rank_present.png", "rank_target.png", "badges/badge_1.png",
+                for rel in ("rank_target.png", "badges/badge_1.png",
                             "badges/badge_103.png"):
                     img = self.png(folder + rel)
                     self.assertEqual(img[:2], (badge, badge), rel)
@@ -280,7 +279,7 @@ class ResourceScriptTest(unittest.TestCase):
         defs = dict(re.findall(r"^#define (ID[IR]_\w+)\s+(\d+)", text, re.M))
         self.assertEqual({k: int(v) for k, v in defs.items() if k != "IDR_BADGE_LAST"}, {
             "IDI_APP_ICON": 129, "IDR_STOCK_ARCHIVE": 200, "IDR_CAPTION_BUTTONS": 201,
-            "IDR_MESSAGE_ICONS": 202, "IDR_RANK_PRESENT": 203, "IDR_RANK_TARGET": 204,
+            "IDR_MESSAGE_ICONS": 202, "IDR_RANK_TARGET": 204,
             "IDR_BADGE_FIRST": 1001, "IDR_SCALED_STEP": 10000})
         self.assertRegex(text, r"#define IDR_BADGE\(r\)\s+\(1000 \+ \(r\)\)")
 
@@ -294,7 +293,7 @@ class ResourceScriptTest(unittest.TestCase):
         expected = {1000 + r: "badges/badge_%d.png" % r for r in range(1, 104)}
         for step, folder in ((10000, "150/"), (20000, "200/")):
             for ident, name in ((201, "caption_buttons.png"), (202, "message_icons.png"),
-                                (203, "rank_present.png"), (204, "rank_target.png")):
+                                (204, "rank_target.png")):
                 expected[step + ident] = folder + name
             expected.update({step + 1000 + r: folder + "badges/badge_%d.png" % r for r in range(1, 104)})
         self.assertEqual(numbered, expected)
