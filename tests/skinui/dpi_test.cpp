@@ -222,6 +222,9 @@ TEST_P(AtEveryScale, TheFramesLinesAreScaleWideAndSharp) {
         SkinWindow& window = scaledWindow(options);
         const WindowRecord& record = *windowRecord(window.windowIndex());
         const int y = window.windowSize().cy / 2;
+        // What UpdateLayeredWindow is handed: the window's pixels at the new size.
+        EXPECT_EQ(record.layer.width(), window.windowSize().cx);
+        EXPECT_EQ(record.layer.height(), window.windowSize().cy);
         // Four rings a line wide each, darkest next to the frame, nothing beyond them.
         int previous = 256;
         for (int ring = 1; ring <= 4; ++ring) {
