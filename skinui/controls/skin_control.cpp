@@ -325,7 +325,8 @@ void SkinControl::setTooltip(std::string_view text) {
     const bool firstText = toolId_ == 0;
     if (firstText) {
         toolRect_ = truncatedRect(pixelBounds());
-        ::SetWindowPos(tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        ::SetWindowPos(tooltip, HWND_TOPMOST, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         toolId_ = static_cast<UINT_PTR>(elementId_);
     }
     info.uId = toolId_;
