@@ -160,9 +160,10 @@ void SkinWindow::drawCaptionIcon(const WindowRecord& window, int margin) {
         icon.createFromIcon(handle);
     if (icon.handle() && window.windowBuffer.graphics()) {
         Gdiplus::GpGraphics* graphics = window.windowBuffer.graphics();
-        // The small icon is made for the system's DPI; at another size it is resampled, and
-        // a picture never comes out blocky.
-        const bool resized = icon.width() != size || icon.height() != size;
+        // The small icon is made for the system's DPI; at another scale an icon of another
+        // size is resampled with a good filter (at 96 DPI it is drawn as it always was).
+        const bool resized =
+            !window.scale.unscaled() && (icon.width() != size || icon.height() != size);
         if (resized)
             gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
         gdip::GdipDrawImageRectRect(graphics, icon.handle(), place.x, place.y, place.width,
