@@ -13,6 +13,7 @@
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
+#include "support/screenshot.h"
 #include "support/local_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
