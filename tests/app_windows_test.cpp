@@ -15,6 +15,7 @@
 #include "skinui/text_conversion.h"
 #include "support/client_fixtures.h"
 #include "support/local_http_server.h"
+#include "support/run_program.h"
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
 #include "support/window_search.h"
@@ -143,12 +144,16 @@ void PrintTo(const ShownBox& box, std::ostream* out) {
     *out << "{\"" << box.text << "\", " << box.iconKind << "}";
 }
 
+// How BoxAnswerer answers a box: Enter presses its focused first button (确认, or 否 in a
+// box asking yes or no), Tab then Enter the second one (是), Esc closes it without a button.
+enum class Answer { Enter, TabEnter, Escape };
+
 // While it lives, every skinned message box that opens is read (its label's text and icon
-// kind) and confirmed with Enter, which presses its focused first button. A thread timer
+// kind) and answered with the next of `answers` (Enter once they run out). A thread timer
 // does it: the box's modal loop dispatches this thread's messages.
 class BoxAnswerer {
   public:
-    BoxAnswerer() {
+    explicit BoxAnswerer(std::vector<Answer> answers = {}) : answers_(std::move(answers)) {
         current_ = this;
         timer_ = ::SetTimer(nullptr, 0, 30, &BoxAnswerer::tick);
     }
@@ -172,8 +177,18 @@ class BoxAnswerer {
             current_->shown.push_back(
                 {objects.label->text(),
                  static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, L"msg_wnd")))});
-            ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
-            ::PostMessageW(box, WM_KEYUP, VK_RETURN, 0);
+            const Answer answer = current_->next_ < current_->answers_.size()
+                                      ? current_->answers_[current_->next_++]
+                                      : Answer::Enter;
+            std::vector<WORD> keys = {VK_RETURN};
+            if (answer == Answer::TabEnter)
+                keys = {VK_TAB, VK_RETURN};
+            else if (answer == Answer::Escape)
+                keys = {VK_ESCAPE};
+            for (const WORD key : keys) {
+                ::PostMessageW(box, WM_KEYDOWN, key, 0);
+                ::PostMessageW(box, WM_KEYUP, key, 0);
+            }
         } else if (++current_->ticksWaiting_ > 100) {
             // Enter did not close it: close it anyway, so the test fails instead of hanging.
             ADD_FAILURE() << "the message box stayed open after Enter";
@@ -183,13 +198,16 @@ class BoxAnswerer {
 
     static constexpr const wchar_t* kAnswered = L"yunti_test_answered";
     static inline BoxAnswerer* current_ = nullptr;
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;
     UINT_PTR timer_ = 0;
     int ticksWaiting_ = 0;
 };
 
-// The shown boxes of whatever `action` does.
-std::vector<ShownBox> boxesOf(const std::function<void()>& action) {
-    BoxAnswerer answerer;
+// The shown boxes of whatever `action` does, answered with `answers` (see BoxAnswerer).
+std::vector<ShownBox> boxesOf(const std::function<void()>& action,
+                              std::vector<Answer> answers = {}) {
+    BoxAnswerer answerer(std::move(answers));
     action();
     return answerer.shown;
 }
@@ -579,7 +597,7 @@ TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
         for (int rank : {12, 37})
             writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
                       std::string("badge bytes"));
-    ASSERT_EQ(yunti::switchRank(client.dir(), "12", "37").kind,
+    ASSERT_EQ(yunti::switchRank(toWide(client.dir()), "12", "37").kind,
               yunti::RankOperationOutcome::Kind::Switched);
     RunningApp run;
     ASSERT_TRUE(run.loaded);
@@ -593,7 +611,9 @@ TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(12)->hwnd(), PaintedClient::colourOf(12)));
     EXPECT_TRUE(showsOnly(picker.badgeBox(37)->hwnd(), PaintedClient::colourOf(37)));
     pressOn(main.presentBadge().hwnd());
-    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind, yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(
+        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
+        yunti::RankOperationOutcome::Kind::Restored);
 }
 
 // Without a client folder nothing is decoded; a picker closed while it decodes lets go of
@@ -753,6 +773,38 @@ TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
               (std::vector<std::string>{FakeShell::box(
                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
     EXPECT_TRUE(::IsWindowEnabled(run.main().hwnd()));
+}
+
+// "还原" on a client the tool holds nothing for: the stock reset asks in a skinned box with
+// 否 (focused) and 是. 否, or Esc, changes nothing and shows nothing more; 是 puts the stock
+// badges in; the next "还原" brings the client's own files back without asking.
+TEST(RestoreCommand, TheStockResetAsksInASkinnedBoxAndANoChangesNothing) {
+    DropPathSaved drop;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    boxesOf([&] { run.click(MainWindow::ChooseFolderButton); });
+
+    for (const Answer no : {Answer::Escape, Answer::Enter}) {
+        const std::vector<ShownBox> shown =
+            boxesOf([&] { run.click(MainWindow::RestoreButton); }, {no});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.starts_with("还原会用程序自带的军衔图标替换这个客户端里的 "))
+            << shown[0].text;
+        EXPECT_EQ(shown[0].iconKind, 32);
+        EXPECT_EQ(snapshot(client.path()), genuine);
+    }
+
+    const std::vector<ShownBox> shown =
+        boxesOf([&] { run.click(MainWindow::RestoreButton); }, {Answer::TabEnter});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (ShownBox{"还原成功!已将全部军衔图标重置", 64}));
+    EXPECT_EQ(snapshot(client.ui()), client.stock());
+
+    EXPECT_EQ(boxesOf([&] { run.click(MainWindow::RestoreButton); }),
+              (std::vector<ShownBox>{{"还原成功!已将全部军衔图标重置", 64}}));
+    EXPECT_EQ(snapshot(client.path()), genuine);
 }
 
 TEST(ChooseFolder, WritesTheChosenFolderAndSaysWhetherItIsAClient) {
@@ -1119,6 +1171,39 @@ TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
         renewLibraryObjects();
         dropPendingQuit();
     }
+}
+
+// A switch cut off in an earlier run is put right at start-up before the version check, so
+// a start that ends at the update notice (here the server names another version) repairs
+// it too.
+TEST(Startup, ASwitchCutOffEarlierIsPutRightBeforeTheVersionCheck) {
+    DropPathSaved drop;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    // The helper's switch 12 -> 50 in the default store, cut off after its 8th change on
+    // disk: some badges moved aside, the journal not yet committed.
+    const std::wstring helper = L"\"" + programFolder() +
+                                L"\\replacement_crash_helper.exe\" switch \"" + client.path() +
+                                L"\" \"" + BackupStore::defaultRoot() + L"\" 12 50 8";
+    ASSERT_GE(runProgram(helper), 100u) << "the helper did not cut itself off";
+    ASSERT_NE(snapshot(client.path()), genuine);
+
+    LocalHttpServer server(200, "2");
+    FakeShell shell;
+    shell.answers = {IDYES};
+    Application::Settings settings;
+    settings.shell = &shell;
+    settings.versionUrl = server.url();
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    {
+        Application app(std::move(settings));
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(shell.calls.back(), "exit 0");
+    }
+    renewLibraryObjects();
+    dropPendingQuit();
+    EXPECT_EQ(snapshot(client.path()), genuine);
 }
 
 TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {

@@ -7,6 +7,7 @@
 // message box are kept in <build>/artifacts.
 
 #include "app/badges/store/backup_store.h"
+#include "app/badges/store/store_locator.h"
 #include "app/badges/rank_files.h"
 #include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
@@ -219,7 +220,9 @@ void confirmMessageBox(const RunningProgram& program, const std::wstring& screen
 
 // The real program keeps its backups in the default store of the test's Wine prefix.
 std::wstring programStoreFolder(const StockClient& client) {
-    return yunti::BackupStore(client.path()).folder();
+    return yunti::locateStore(client.path(), yunti::BackupStore::defaultRoot(),
+                              yunti::clientRules())
+        .folder;
 }
 
 TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
@@ -312,18 +315,19 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
         EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 50))
             << skinui::toUtf8(kind);
         const std::wstring relative = L"rez\\UI\\class\\" + std::wstring(kind) + L"5.tga";
-        const auto original = yunti::BackupStore(client.path()).originalBytes(relative);
+        const auto original =
+            yunti::BackupStore::open(store, client.path()).originalBytes(relative);
         ASSERT_TRUE(original.has_value()) << skinui::toUtf8(relative);
         EXPECT_EQ(std::string(original->begin(), original->end()), client.installedBadge(kind, 5));
     }
 
     // "还原": the client's own rank-5 files come back from the store, not the archive's;
-    // the archiver is not asked, nothing else changed, and the store is empty again.
+    // the archiver is not asked, nothing else changed, and the store keeps its backups.
     clickOn(childAt(main, 45, 144));
     confirmMessageBox(program, L"");
     EXPECT_TRUE(archiver.calls().empty());
     EXPECT_EQ(snapshot(client.path()), installed);
-    EXPECT_FALSE(exists(store));
+    EXPECT_TRUE(yunti::BackupStore::open(store, client.path()).holdsRecords());
 
     // The caption's close button ends the program.
     RECT r{};

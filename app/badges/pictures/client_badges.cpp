@@ -9,7 +9,7 @@ namespace yunti {
 
 namespace {
 
-constexpr std::string_view kBadgeLiteral = "\\rez\\UI\\class\\class_";
+constexpr std::wstring_view kBadgeLiteral = L"\\rez\\UI\\class\\class_";
 
 // The whole file when it exists and is no larger than a TGA may be; its size is checked
 // before anything is read.
@@ -36,7 +36,7 @@ ClientBadges::ClientBadges(std::string clientDir, OriginalBytes originals)
     : clientDir_(std::move(clientDir)), originals_(std::move(originals)) {}
 
 std::wstring ClientBadges::relativePath(int rank) {
-    return skinui::toWide(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
+    return std::wstring(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
 }
 
 std::optional<RgbaImage> ClientBadges::badge(int rank, int size) const {
@@ -45,7 +45,7 @@ std::optional<RgbaImage> ClientBadges::badge(int rank, int size) const {
         bytes = originals_(relativePath(rank));
     if (!bytes)
         bytes = readBadgeFile(
-            skinui::toWide(badgeFilePath(clientDir_, kBadgeLiteral, std::to_string(rank))));
+            badgeFilePath(skinui::toWide(clientDir_), kBadgeLiteral, std::to_string(rank)));
     if (!bytes)
         return std::nullopt;
     const TgaDecoding decoded = decodeTga(*bytes);
