@@ -13,6 +13,7 @@
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
+#include "support/store_scene.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -51,61 +52,7 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The files of a store root below its stores' kept\ folders: what was kept, by path.
-std::map<std::wstring, std::string> keptFiles(const std::map<std::wstring, std::string>& files) {
-    std::map<std::wstring, std::string> kept;
-    for (const auto& [path, bytes] : files)
-        if (path.find(L"\\kept\\") != std::wstring::npos)
-            kept[path] = bytes;
-    return kept;
-}
-
-// Whether every kept file of `before` is still there, unchanged, in `after`.
-::testing::AssertionResult stillKept(const std::map<std::wstring, std::string>& before,
-                                     const std::map<std::wstring, std::string>& after) {
-    for (const auto& [path, bytes] : keptFiles(before)) {
-        const auto found = after.find(path);
-        if (found == after.end())
-            return ::testing::AssertionFailure() << "kept file deleted: " << toUtf8(path);
-        if (found->second != bytes)
-            return ::testing::AssertionFailure() << "kept file changed: " << toUtf8(path);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A client with its own badges, a store root of its own and the stand-in archiver
-// registered (a restore that should use the store must never call it). The stock reset's
-// question is answered with `answer` and recorded.
-struct Scene {
-    TempFolder root{L"备份 根目录"};
-    StockClient client{L"游戏 客户端 CF", StockClient::Badges::Genuine};
-    InstalledStandin archiver;
-    bool answer = true;
-    std::vector<std::string> questions;
-
-    std::wstring storeFolder() const {
-        return locateStore(client.path(), root.path(), clientRules()).folder;
-    }
-    BackupStore store() const { return BackupStore::open(storeFolder(), client.path()); }
-    RankOperationOutcome switchRank(const char* present, const char* target) const {
-        return yunti::switchRank(client.path(), present, target, root.path());
-    }
-    RankOperationOutcome restore() {
-        return restoreBadges(
-            client.path(),
-            [this](const std::string& question) {
-                questions.push_back(question);
-                return answer;
-            },
-            root.path());
-    }
-    std::string genuine(const wchar_t* kind, int rank) const {
-        return client.installedBadge(kind, rank);
-    }
-    // Every file of the client and of the store root, by path below each.
-    std::map<std::wstring, std::string> clientFiles() const { return snapshot(client.path()); }
-    std::map<std::wstring, std::string> storeFiles() const { return snapshot(root.path()); }
-};
+using Scene = StoreScene;
 
 // The kept version of a file holding `bytes`, or null.
 const KeptVersion* keptWith(const BackupStore& store, const std::wstring& relative,
@@ -146,7 +93,7 @@ TEST(BackupStoreSwitch, TheGenuineFilesAreKeptAndComeBackAndTheStoreKeepsThem) {
     {
         const BackupStore store = s.store();
         ASSERT_EQ(store.state(), BackupStore::State::Loaded) << store.problem();
-        EXPECT_EQ(store.folder(), s.root.path() + L"\\" + folderIdentity(s.client.path())->key());
+        EXPECT_EQ(store.folder(), s.root() + L"\\" + folderIdentity(s.client.path())->key());
         ASSERT_EQ(store.files().size(), 3u);
         for (const wchar_t* kind : kKinds) {
             SCOPED_TRACE(toUtf8(kind));
@@ -388,7 +335,7 @@ TEST(BackupStoreDamage, ADamagedBackupIsReportedAndTheOthersAreRestored) {
         auto expected = clientBefore;
         expected[L"rez\\UI\\class\\sclass_12.tga"] = s.genuine(L"sclass_", 37);
         EXPECT_EQ(s.clientFiles(), expected);
-        EXPECT_EQ(s.storeFiles().count(backup.substr(s.root.path().size() + 1)), missing ? 0u : 1u)
+        EXPECT_EQ(s.storeFiles().count(backup.substr(s.root().size() + 1)), missing ? 0u : 1u)
             << "the damaged backup is left where it is";
         EXPECT_TRUE(s.archiver.calls().empty());
     }
@@ -438,7 +385,7 @@ TEST(BackupStoreDamage, ADamagedOrMissingManifestIsRebuiltFromTheBackups) {
         c.spoil(manifest);
         const auto storeBefore = s.storeFiles();
 
-        EXPECT_TRUE(recoverAllStores(s.root.path()).empty());
+        EXPECT_TRUE(recoverAllStores(s.root()).empty());
         EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()))
             << "the start-up recovery deleted a backup";
         EXPECT_EQ(s.store().state(), BackupStore::State::Rebuilt);
@@ -488,8 +435,7 @@ TEST(BackupStoreLayout, AStoreOfTheFirstLayoutIsCarriedOver) {
         SCOPED_TRACE(damagedManifest ? "its manifest cut off" : "as written");
         Scene s;
         const auto clientBefore = s.clientFiles();
-        const std::wstring folder =
-            s.root.path() + L"\\" + BackupStore::pathKeyFor(s.client.path());
+        const std::wstring folder = s.root() + L"\\" + BackupStore::pathKeyFor(s.client.path());
         makeFolders(folder);
         std::string manifest = "\xEF\xBB\xBFYunti backup store 1\r\n# comment\r\nclient\t" +
                                toUtf8(s.client.path()) + "\r\n";
@@ -668,7 +614,7 @@ TEST(BackupStoreLock, AStoreAnotherCopyWorksOnIsLeftAlone) {
         writeFile(temporary, s.genuine(L"class_", 5));
         EXPECT_EQ(StoreLock::take(folder).state(), StoreLock::State::Busy);
 
-        recoverAllStores(s.root.path());
+        recoverAllStores(s.root());
         EXPECT_TRUE(exists(temporary)) << "the other copy's file was deleted";
 
         for (const RankOperationOutcome& outcome : {s.switchRank("5", "37"), s.restore()}) {
@@ -681,7 +627,7 @@ TEST(BackupStoreLock, AStoreAnotherCopyWorksOnIsLeftAlone) {
         EXPECT_EQ(s.clientFiles(), clientBefore) << "nothing in the client changed";
     }
     EXPECT_FALSE(exists(folder + L"\\store.lock")) << "the lock file goes with the lock";
-    recoverAllStores(s.root.path());
+    recoverAllStores(s.root());
     EXPECT_FALSE(exists(temporary));
     EXPECT_EQ(s.switchRank("5", "37").kind, Kind::Switched);
     EXPECT_EQ(s.restore().kind, Kind::Restored);
@@ -745,7 +691,8 @@ TEST(StockReset, AsksKeepsThePlayersFilesAndASecondRestoreBringsThemBack) {
 // Nothing differs from the stock badges: nothing is asked, written, dropped or run. A
 // single differing file is asked about as one file.
 TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
-    TempFolder root;
+    TempFolder programData;
+    const std::wstring root = programData / L"Yunti\\backups";
     StockClient client;
     InstalledStandin archiver;
     ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
@@ -754,7 +701,7 @@ TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
         questions.push_back(question);
         return false;
     };
-    RankOperationOutcome outcome = restoreBadges(client.path(), ask, root.path());
+    RankOperationOutcome outcome = restoreBadges(client.path(), ask, root);
     EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
     EXPECT_EQ(outcome.message, kNothingToRestore);
     EXPECT_TRUE(questions.empty());
@@ -763,7 +710,7 @@ TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
 
     writeFile(client.badge(L"class_", 3), std::string("changed"));
     ::DeleteFileW(client.badge(L"class_", 4).c_str());
-    outcome = restoreBadges(client.path(), ask, root.path());
+    outcome = restoreBadges(client.path(), ask, root);
     EXPECT_EQ(outcome.kind, Kind::Cancelled);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "还原会用程序自带的军衔图标替换这个客户端里的 1 个文件，并补上缺少的 1 "
@@ -775,7 +722,8 @@ TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
 // not an archive; the folders it would have made go again.
 TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     ArchiverRegistration none;
-    TempFolder root;
+    TempFolder programData;
+    const std::wstring root = programData / L"Yunti\\backups";
     StockClient client(L"游戏 客户端 CF");
     writeFile(client.badge(L"BigClass_", 2), std::string("changed"));
     removeTree(client.ui() + L"\\class\\VIP_2ND");
@@ -785,7 +733,7 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     {
         skinui::UniqueFile holder(::CreateFileW(client.badge(L"BigClass_", 2).c_str(), GENERIC_READ,
                                                 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root.path());
+        const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root);
         EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
         EXPECT_EQ(outcome.iconKind, 16);
         EXPECT_TRUE(contains(outcome.message, toUtf8(client.badge(L"BigClass_", 2))))
@@ -798,7 +746,7 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     // Whatever stands at the drop path stays; here it is no archive.
     const std::wstring drop = toWide(std::string(kArchiveDropPath));
     writeFile(drop, std::string("not an archive"));
-    const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root.path());
+    const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root);
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_TRUE(contains(outcome.message, std::string(kArchiveDropPath))) << outcome.message;
     EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
@@ -813,7 +761,7 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
 // restore, ending itself right after its k-th change on disk. Returns its exit code.
 DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step) {
     std::wstring line = L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " + operation +
-                        L" \"" + scene.client.path() + L"\" \"" + scene.root.path() + L"\" ";
+                        L" \"" + scene.client.path() + L"\" \"" + scene.root() + L"\" ";
     if (operation == L"switch")
         line += L"12 50 ";
     return runProgram(line + std::to_wstring(step));
@@ -862,7 +810,7 @@ void cutOffAtEveryStep(const std::wstring& operation, const std::function<void(S
         }
         ASSERT_GE(code, kHelperCutOff) << "the helper failed";
 
-        EXPECT_TRUE(recoverAllStores(scene.root.path()).empty());
+        EXPECT_TRUE(recoverAllStores(scene.root()).empty());
         const auto state = scene.clientFiles();
         const bool isBefore = state == before, isAfter = state == after;
         EXPECT_TRUE(isBefore || isAfter) << "the client is half-changed or holds our files";
@@ -925,12 +873,12 @@ TEST(CutOff, ARecoveryFinishesWhenTheGameRewroteAFileAfterTheCut) {
     const std::string repair = s.genuine(L"BigClass_", 12) + " (repaired by the game)";
     writeFile(repaired, repair);
 
-    const std::vector<std::string> notices = recoverAllStores(s.root.path());
+    const std::vector<std::string> notices = recoverAllStores(s.root());
 
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_TRUE(contains(notices[0], toUtf8(repaired))) << notices[0];
     EXPECT_TRUE(contains(notices[0], "改动后的文件已保留")) << notices[0];
-    EXPECT_TRUE(recoverAllStores(s.root.path()).empty()) << "said once";
+    EXPECT_TRUE(recoverAllStores(s.root()).empty()) << "said once";
     EXPECT_EQ(readFile(repaired), repair);
     for (const auto& [path, bytes] : s.clientFiles())
         EXPECT_FALSE(leftOver(path)) << toUtf8(path);

@@ -84,6 +84,8 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
             freeName = folder;
             break;
         }
+        if (isReparsePoint(folder))
+            continue; // not the program's, and never followed
         checked.push_back(BackupStore::caseFolded(folder));
         // A store that records no folder (its manifest damaged or missing) has nothing to
         // say against its name.
@@ -100,7 +102,7 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
             return location;
         }
     }
-    if (pathExists(byPath)) {
+    if (isPlainFolder(byPath)) {
         checked.push_back(BackupStore::caseFolded(byPath));
         const BackupStore store = BackupStore::open(byPath);
         if (store.clientPaths().empty() || recordsFolder(store, location)) {

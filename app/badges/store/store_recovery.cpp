@@ -95,7 +95,7 @@ std::vector<std::string> recoverAllStores(const std::wstring& root) {
             notices.push_back("无法检查备份文件夹：" + prepared.problem + "。");
         return notices;
     }
-    for (const std::wstring& folder : storeFolders(root)) {
+    for (const std::wstring& folder : storeFolders(prepared.root)) {
         // A store folder that is not the program's own is left alone here; a switch or
         // restore of its client sets it aside and says so.
         if (trustOf(folder, true) != Trust::Trusted)

@@ -247,41 +247,70 @@ std::wstring setAsideName(const std::wstring& path) {
     return name;
 }
 
+std::wstring storeRootInUse(const std::wstring& backupsFolder) {
+    std::wstring requested = backupsFolder;
+    while (requested.size() > 3 && requested.back() == L'\\')
+        requested.pop_back();
+    const size_t slash = requested.find_last_of(L'\\');
+    if (requested.empty() || slash == std::wstring::npos || slash < 3)
+        return {};
+    // The first of "<name>", "<name>-2", ... that is no reparse point.
+    auto firstFree = [](const std::wstring& path) {
+        std::wstring name = path;
+        for (int n = 2; isReparsePoint(name) && n < 100; ++n)
+            name = path + L"-" + std::to_wstring(n);
+        return isReparsePoint(name) ? std::wstring() : name;
+    };
+    const std::wstring programFolder = firstFree(requested.substr(0, slash));
+    return programFolder.empty() ? std::wstring()
+                                 : firstFree(programFolder + requested.substr(slash));
+}
+
 PreparedRoot prepareStoreRoot(const std::wstring& backupsFolder, bool create) {
     PreparedRoot prepared;
-    std::wstring root = backupsFolder;
-    while (root.size() > 3 && root.back() == L'\\')
-        root.pop_back();
-    const std::wstring programFolder = folderOf(root);
-    if (root.empty() || programFolder == L"." || programFolder.empty()) {
-        prepared.problem = "找不到存放备份的文件夹";
+    const std::wstring root = storeRootInUse(backupsFolder);
+    if (root.empty()) {
+        prepared.problem = "找不到可以存放备份的文件夹";
         return prepared;
     }
+    const std::wstring programFolder = folderOf(root);
+    prepared.root = root;
+    if (create && BackupStore::caseFolded(root) != BackupStore::caseFolded(backupsFolder))
+        prepared.notices.push_back(displayPath(backupsFolder) +
+                                   " 或它所在的文件夹是一个链接（重解析点），不是云梯自己的文件夹，"
+                                   "已原样保留，备份改存在 " +
+                                   displayPath(root) + "。");
 
     // Each of the two folders: trusted as it is, made when missing, or set aside and made
     // afresh. A stores' root set aside (by itself or inside its program folder) has its
     // stores copied into the new one.
-    std::wstring setAsideStores;
+    bool setAside = false;
+    std::wstring storesToCopy;
     for (const std::wstring& folder : {programFolder, root}) {
         const Trust trust = trustOf(folder, true);
         if (trust == Trust::Trusted)
             continue;
         if (trust == Trust::Missing) {
-            if (!create && setAsideStores.empty())
+            if (!create && !setAside)
                 return prepared; // nothing stored yet, and nothing to make now
+        } else if (trust == Trust::ReparsePoint) {
+            // Made a link since storeRootInUse looked: never touched.
+            prepared.problem = displayPath(folder) + " " + describeTrust(trust);
+            return prepared;
         } else {
             const std::wstring aside = setAsideName(folder);
-            // The name itself is moved, never what a link points to.
             if (!::MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
-                prepared.problem = "备份文件夹 " + toUtf8(folder) + " " + describeTrust(trust) +
-                                   "，且无法把它移开" + "（错误代码 " +
+                prepared.problem = displayPath(folder) + " " + describeTrust(trust) +
+                                   "，且无法把它移开（错误代码 " +
                                    std::to_string(::GetLastError()) + "）";
                 return prepared;
             }
-            prepared.notices.push_back("备份文件夹 " + toUtf8(folder) + " " + describeTrust(trust) +
-                                       "，为安全起见已原样移到 " + toUtf8(aside) +
-                                       "，其中的文件都没有删除。");
-            setAsideStores = folder == root ? aside : aside + root.substr(programFolder.size());
+            setAside = true;
+            prepared.notices.push_back("备份文件夹 " + displayPath(folder) + " " +
+                                       describeTrust(trust) + "，为安全起见已原样移到 " +
+                                       displayPath(aside) + "，其中的文件都没有删除。");
+            if (trust != Trust::NotAFolder)
+                storesToCopy = folder == root ? aside : aside + root.substr(programFolder.size());
         }
         // The program folder gets its own protected permissions; the stores' root inherits
         // them.
@@ -289,17 +318,17 @@ PreparedRoot prepareStoreRoot(const std::wstring& backupsFolder, bool create) {
                               ? makeProtectedFolder(folder)
                               : ::CreateDirectoryW(folder.c_str(), nullptr) != 0;
         if (!made && trustOf(folder, true) != Trust::Trusted) {
-            prepared.problem = "无法创建备份文件夹 " + toUtf8(folder) + "（错误代码 " +
+            prepared.problem = "无法创建 " + displayPath(folder) + "（错误代码 " +
                                std::to_string(::GetLastError()) + "）";
             return prepared;
         }
     }
-    if (!setAsideStores.empty() && isPlainFolder(setAsideStores)) {
-        const auto [copied, problems] = copyStores(setAsideStores, root);
+    if (!storesToCopy.empty() && isPlainFolder(storesToCopy)) {
+        const auto [copied, problems] = copyStores(storesToCopy, root);
         if (copied > 0)
             prepared.notices.push_back("其中 " + std::to_string(copied) +
                                        " 个客户端的备份已检查并复制到新的备份文件夹 " +
-                                       toUtf8(root) + "。");
+                                       displayPath(root) + "。");
         for (const std::string& problem : problems)
             prepared.notices.push_back("有一个客户端的备份未能复制：" + problem + "。");
     }

@@ -11,18 +11,23 @@
 //     SYSTEM and the Administrators full control, Users read, nothing inherited (the
 //     stores' root and everything below it inherit that);
 //   - an existing program folder or stores' root is used only when it is trusted (below).
-//     One that is not is renamed aside in its own folder ("<name>.set-aside-<time>",
-//     nothing in it deleted or followed), a fresh protected one is made, and the stores
-//     the set-aside folder holds are copied into it: each store folder, manifest and backup
-//     checked the same way (its owner; not a reparse point) and each backup against its
-//     hash. The player is told where the set-aside folder is.
+//     A plain folder that is not (another account's, or writable by others) is renamed
+//     aside in its own folder ("<name>.set-aside-<time>", nothing in it deleted), a fresh
+//     protected one is made, and the stores the set-aside folder holds are copied into it:
+//     each store folder, manifest and backup checked the same way (its owner; not a
+//     reparse point) and each backup against its hash. The player is told where it is.
+//   - a reparse point (a junction, symbolic link or mount point) is never followed, and
+//     never renamed or deleted either: it is left as it is, and the program uses the next
+//     free name beside it ("Yunti-2", "backups-2", a store's "<key>-2"). Renaming a link
+//     renames the link itself on Windows, but Wine renames (or deletes) what it points to,
+//     so nothing is done to it at all.
 //
-// Trusted means: a plain folder (not a reparse point: no junction, symbolic link or mount
-// point), owned by SYSTEM, the Administrators or this program's own account, and no allow
-// entry of its access list lets anyone else write, add, delete or change its permissions.
-// Wine keeps no access lists: it derives the owner and the entries from the Unix owner and
-// mode, so there the owner is always the program's own account, and a folder writable by
-// all (mode o+w) shows an entry that lets Everyone write.
+// Trusted means: a plain folder (not a reparse point), owned by SYSTEM, the Administrators
+// or this program's own account, and no allow entry of its access list lets anyone else
+// write, add, delete or change its permissions. Wine keeps no access lists: it derives the
+// owner and the entries from the Unix owner and mode, so there the owner is always the
+// program's own account, and a folder writable by all (mode o+w) shows an entry that lets
+// Everyone write.
 
 #include <string>
 #include <vector>
@@ -54,14 +59,20 @@ std::string describeTrust(Trust trust);
 
 struct PreparedRoot {
     bool usable = false;
+    std::wstring root;                // the stores' root in use (see storeRootInUse)
     std::string problem;              // why the stores' root cannot be used (UTF-8)
     std::vector<std::string> notices; // what was set aside and copied, for the player (UTF-8)
 };
 
-// Makes `backupsFolder` (the stores' root) and its parent (the program's folder) trusted
-// folders: a missing program folder is made protected when `create` is true (otherwise
-// nothing is made and the result is not usable, with an empty problem: nothing is stored
-// yet); an untrusted one is set aside and made afresh, its stores copied over.
+// The stores' root the program uses for `backupsFolder` (<ProgramData>\Yunti\backups):
+// the same, or, where the program folder or the root is a reparse point, the first name
+// after it ("...\Yunti-2\backups", "...\Yunti\backups-2") that is none. Reads only.
+std::wstring storeRootInUse(const std::wstring& backupsFolder);
+
+// Makes the stores' root in use and its parent (the program's folder) trusted folders: a
+// missing program folder is made protected when `create` is true (otherwise nothing is made
+// and the result is not usable, with an empty problem: nothing is stored yet); an
+// untrusted one is set aside and made afresh, its stores copied over.
 PreparedRoot prepareStoreRoot(const std::wstring& backupsFolder, bool create);
 
 // Creates `folder` (one level; its parent must stand) with the protected security

@@ -29,9 +29,14 @@ StoreSession StoreSession::open(const std::wstring& clientDir, const std::wstrin
         return session;
     }
 
-    session.location_ = locateStore(clientDir, root, rules);
+    session.location_ = locateStore(clientDir, prepared.root, rules);
     const std::wstring& folder = session.location_.folder;
     const Trust trust = trustOf(folder, true);
+    if (trust == Trust::ReparsePoint) { // made a link since it was looked for: never touched
+        session.problem_ = "这个客户端的备份文件夹 " + displayPath(folder) + " " +
+                           describeTrust(trust) + "，" + kNothingChanged;
+        return session;
+    }
     if (trust != Trust::Trusted && trust != Trust::Missing) {
         const std::wstring aside = setAsideName(folder);
         if (!::MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
@@ -91,10 +96,11 @@ StoreSession StoreSession::open(const std::wstring& clientDir, const std::wstrin
 
 std::optional<BackupStore> readStore(const std::wstring& clientDir, const std::wstring& root,
                                      const ClientRules& rules) {
-    if (root.empty() || trustOf(folderOf(root), true) != Trust::Trusted ||
-        trustOf(root, true) != Trust::Trusted)
+    const std::wstring inUse = storeRootInUse(root);
+    if (inUse.empty() || trustOf(folderOf(inUse), true) != Trust::Trusted ||
+        trustOf(inUse, true) != Trust::Trusted)
         return std::nullopt;
-    const StoreLocation location = locateStore(clientDir, root, rules);
+    const StoreLocation location = locateStore(clientDir, inUse, rules);
     if (location.found == StoreLocation::Found::New ||
         trustOf(location.folder, true) != Trust::Trusted)
         return std::nullopt;
