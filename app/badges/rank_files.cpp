@@ -99,6 +99,17 @@ RankOperationOutcome describeSwitchFailure(const ReplacementFailure& failure,
         notices);
 }
 
+// Keeps bytes the tool is about to overwrite that are not the client's own (its own output,
+// someone else's switch), unless they are the program's stock file there: those it can
+// always write again. Returns what went wrong (UTF-8).
+std::optional<std::string> keepUnlessStock(BackupStore& store, const std::wstring& relativePath,
+                                           std::span<const std::uint8_t> bytes) {
+    const auto digest = FileDigest::of(bytes);
+    if (digest && clientRules().isStockFile(relativePath, *digest))
+        return std::nullopt;
+    return store.keep(relativePath, bytes, BackupStore::Role::Other);
+}
+
 // Keeps what the present rank's file at `path` holds before a switch overwrites it (see
 // rank_files.h). Returns what went wrong (UTF-8).
 std::optional<std::string> keepBeforeSwitch(const std::wstring& clientDir, BackupStore& store,
@@ -108,15 +119,19 @@ std::optional<std::string> keepBeforeSwitch(const std::wstring& clientDir, Backu
         return std::nullopt; // nothing there to keep
     std::vector<std::uint8_t> current;
     if (!readWholeFile(path, current))
-        return std::string("无法读取这个文件");
+        return std::string("无法读取它");
     const auto digest = FileDigest::of(current);
     if (!digest)
         return std::string("无法计算校验值");
     const TrackedFile* file = store.find(relativePath);
     if (file && file->change == TrackedFile::Change::Written && file->written == *digest)
-        return std::nullopt; // what the tool itself wrote there
-    const bool someoneElsesSwitch = file && file->restoreTarget() && !file->keptWith(*digest) &&
-                                    isAnotherRanksBadge(clientDir, relativePath, *digest);
+        return keepUnlessStock(store, relativePath, current); // its own output
+    // A store rebuilt without its manifest cannot tell its own output from the client's
+    // file: the bytes are kept, and the known original stays the one to restore.
+    if (file && file->change == TrackedFile::Change::Unknown && file->restoreTarget())
+        return keepUnlessStock(store, relativePath, current);
+    const bool someoneElsesSwitch =
+        file && file->restoreTarget() && isAnotherRanksBadge(clientDir, relativePath, *digest);
     return store.keep(relativePath, current,
                       someoneElsesSwitch ? BackupStore::Role::Other : BackupStore::Role::Original);
 }
@@ -246,8 +261,8 @@ RankOperationOutcome switchRank(const std::wstring& clientDir, const std::string
                 keepBeforeSwitch(clientDir, store, relative, replacements[i].destination))
             return failed(Kind::SwitchFailed,
                           switchFailure("无法备份原文件 " +
-                                        displayPath(replacements[i].destination) + "：" + *problem +
-                                        "，" + kNothingChanged),
+                                        displayPath(replacements[i].destination) + "，因为" +
+                                        *problem + "。" + kNothingChanged),
                           session.notices());
         if (!store.find(relative))
             continue; // a file the switch creates has no original to record
@@ -343,12 +358,11 @@ RankOperationOutcome restoreOriginals(const std::wstring& clientDir, StoreSessio
                           restoreFailure(displayPath(path) + " 被占用或是只读文件，" +
                                          kNothingChanged + kCloseTheGame),
                           notices);
-        if (!ours)
-            if (auto problem = store.keep(file.relativePath, current, BackupStore::Role::Other))
-                return failed(Kind::RestoreFailed,
-                              restoreFailure("无法备份 " + displayPath(path) + " 现在的内容：" +
-                                             *problem + "，" + kNothingChanged),
-                              notices);
+        if (auto problem = keepUnlessStock(store, file.relativePath, current))
+            return failed(Kind::RestoreFailed,
+                          restoreFailure("无法备份 " + displayPath(path) + " 现在的内容，因为" +
+                                         *problem + "。" + kNothingChanged),
+                          notices);
         putBacks.push_back({path, std::move(*original)});
         settled.push_back(file.relativePath);
     }

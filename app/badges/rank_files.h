@@ -8,17 +8,21 @@
 // stock reset instead (stock_reset.h): asked first, and lossless. Each operation runs to
 // its end on the calling thread and reports a RankOperationOutcome for the message box.
 //
-// Which bytes are the client's own. Before the tool overwrites a file it keeps what the
-// file holds, unless those are the bytes the tool itself last wrote there or bytes the
-// store holds already. Bytes kept for a file that already has an original are taken for a
-// newer original (a game update or repair), except when they equal another rank's badge
-// file of the same kind in the client (BigClass_, class_ or sclass_ followed by a rank
-// number): that is a switch made by someone else (a copy of rank 50's badge over rank
-// 12's), and its bytes are kept only so that nothing is lost, while the older original
-// stays the one a restore brings back. A file's very first kept bytes are always its
-// original, whatever they equal: nothing older is known. The check reads the sizes of the
-// kind's files in the badge folder and hashes only those of the same size, so it costs a
-// directory listing and, at most, reading a few files of a few KB.
+// What is kept. Before the tool overwrites a file it keeps what the file holds, unless the
+// store holds those bytes for that file already or they are the program's own stock file
+// there (it can always write those again): the client's own file, the tool's own earlier
+// output (a copy of another rank's badge, which may be gone from that rank since), someone
+// else's switch. So no bytes the client ever held are lost.
+//
+// Which bytes are the client's own, the original a restore brings back. A file's very
+// first kept bytes are its original, whatever they equal: nothing older is known. Bytes
+// met later that are not the tool's own output are a newer original (a game update or
+// repair), except when they equal another rank's badge file of the same kind in the client
+// (BigClass_, class_ or sclass_ followed by a rank number): that is a switch made by
+// someone else (a copy of rank 50's badge over rank 12's), kept only so that nothing is
+// lost, while the older original stays the one a restore brings back. The check reads the
+// sizes of the kind's files in the badge folder and hashes only those of the same size, so
+// it costs a directory listing and, at most, reading a few files of a few KB.
 
 #include "app/badges/rank_operation_outcome.h"
 #include "app/badges/replacement/file_replacement.h"

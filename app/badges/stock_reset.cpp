@@ -176,7 +176,7 @@ RankOperationOutcome resetToStock(const std::wstring& clientDir, StoreSession& s
                 return failed(displayPath(destination) + " 被占用或是只读文件，" + kNothingChanged +
                               "请关闭游戏后重试。");
             if (auto problem = store.keep(relative, current, BackupStore::Role::Original))
-                return failed("无法备份 " + displayPath(destination) + "：" + *problem + "，" +
+                return failed("无法备份 " + displayPath(destination) + "，因为" + *problem + "。" +
                               kNothingChanged);
             const auto written = FileDigest::of(file.bytes);
             if (!written)

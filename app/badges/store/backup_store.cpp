@@ -388,12 +388,24 @@ bool BackupStore::parseManifest(std::string_view text) {
         if (lines[0].starts_with(kHeaderPrefix)) {
             // A newer program's store: not ours to rewrite.
             state_ = State::Unreadable;
-            problem_ = "由更新版本的云梯助手写入，请用新版本操作";
+            problem_ = "由更新版本的云梯助手写入（请使用新版本）";
             return false;
         }
         return damaged(0, "不是云梯的备份记录");
     }
     const bool firstLayout = lines[0] == kHeader1;
+    if (!firstLayout) {
+        // The last line seals the rest: "end", then the SHA-256 of every byte before it. A
+        // manifest cut off anywhere, even between two lines, is damaged.
+        const size_t endLine = text.rfind("\r\nend\t");
+        const auto seal =
+            endLine == std::string_view::npos
+                ? std::nullopt
+                : sha256({reinterpret_cast<const std::uint8_t*>(text.data()), endLine + 2});
+        if (!seal || lines.back() != "end\t" + toHex(*seal))
+            return damaged(lines.size() - 1, "不完整");
+        lines.pop_back();
+    }
     std::wstring manifestClient;
     std::vector<std::wstring> fileLines; // case-folded, to refuse a second line for one file
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -552,9 +564,9 @@ void BackupStore::addKeptFilesOnDisk(bool rebuilding) {
                 damaged_.push_back(path + L"\\" + name);
                 continue;
             }
+            // The same bytes may be kept under two numbers (kept again as the newest
+            // original), so only the number tells versions apart.
             TrackedFile& file = recordOf(relative);
-            if (file.keptWith(*digest))
-                continue;
             file.kept.push_back({parsed->number, *digest, parsed->original, {}});
             added.push_back(relative);
         }
@@ -665,7 +677,7 @@ std::optional<std::string> BackupStore::writeKept(const std::wstring& folder,
     const std::wstring keptFolder =
         std::wstring(kKeptFolder) + (relativeFolder.empty() ? L"" : L"\\" + relativeFolder);
     if (!isPlainFolder(folder) || !makePlainFolders(folder, keptFolder))
-        return "无法创建备份文件夹 " + toUtf8(folder + L"\\" + keptFolder) +
+        return "无法创建备份文件夹 " + displayPath(folder + L"\\" + keptFolder) +
                errorCode(::GetLastError());
     const std::wstring target =
         folder + L"\\" + keptFolder + L"\\" + keptFileName(relativePath, version);
@@ -676,7 +688,7 @@ std::optional<std::string> BackupStore::writeKept(const std::wstring& folder,
     std::vector<std::uint8_t> there;
     if (readPlainFile(target, there, kKeptFileLimit) && FileDigest::of(there) == version.digest)
         return std::nullopt;
-    return "无法写入备份文件 " + toUtf8(target) + errorCode(error);
+    return "无法写入备份文件 " + displayPath(target) + errorCode(error);
 }
 
 std::optional<std::string> BackupStore::keep(const std::wstring& relativePath,
@@ -684,18 +696,27 @@ std::optional<std::string> BackupStore::keep(const std::wstring& relativePath,
     if (state_ == State::Unreadable)
         return problem_;
     if (!isRelativeClientPath(relativePath))
-        return "无法备份 " + toUtf8(relativePath) + "：文件名不适合备份";
+        return std::string("它的文件名不适合备份");
     const auto digest = FileDigest::of(bytes);
     if (!digest)
         return std::string("无法计算校验值");
     if (bytes.size() > kKeptFileLimit)
-        return "无法备份 " + toUtf8(relativePath) + "：文件过大";
+        return std::string("它大得不正常");
+    // The newest original is always the one a restore brings back, so that a store rebuilt
+    // from its kept files alone restores the same: bytes kept before, and now met again as
+    // the client's own, are kept once more under a new number unless they are that newest
+    // original already (they may be an older one, or kept as bytes that were not the
+    // client's own, which is how a rebuilt store's restore keeps what it replaces).
     const TrackedFile* known = find(relativePath);
     if (known) {
         if (const KeptVersion* kept = known->keptWith(*digest)) {
-            if (role == Role::Original && kept->original)
-                recordOf(relativePath).restoreTo = kept->number;
-            return std::nullopt;
+            if (role == Role::Other)
+                return std::nullopt;
+            if (kept->original && kept->number == known->restoreTo &&
+                std::none_of(known->kept.begin(), known->kept.end(), [&](const KeptVersion& v) {
+                    return v.original && v.number > kept->number;
+                }))
+                return std::nullopt;
         }
     }
     KeptVersion version{1, *digest, role == Role::Original, {}};
@@ -703,15 +724,15 @@ std::optional<std::string> BackupStore::keep(const std::wstring& relativePath,
         for (const KeptVersion& kept : known->kept)
             version.number = std::max(version.number, kept.number + 1);
     if (version.number > kNumberLimit)
-        return "无法备份 " + toUtf8(relativePath) + "：已保存的版本过多";
+        return std::string("它保存的版本已经过多");
     if (!makeFolder())
-        return "无法创建备份文件夹 " + toUtf8(folder_) + errorCode(::GetLastError());
+        return "无法创建备份文件夹 " + displayPath(folder_) + errorCode(::GetLastError());
     // A store's first kept file comes with a manifest (without records yet), so that kept
     // files without one are always a record lost, never a first change cut off.
     if (!pathExists(manifestPath())) {
         const FileReplacement manifest = manifestReplacement();
         if (!writeThroughTemporary(manifest.destination, manifest.bytes, false))
-            return "无法写入 " + toUtf8(manifest.destination) + errorCode(::GetLastError());
+            return "无法写入 " + displayPath(manifest.destination) + errorCode(::GetLastError());
     }
     if (auto failed = writeKept(folder_, relativePath, version, bytes))
         return failed;
@@ -784,9 +805,9 @@ void BackupStore::prepareToSave() {
 FileReplacement BackupStore::manifestReplacement() const {
     std::string text(kUtf8Bom);
     text += kHeader2;
-    text += "\r\n# 云梯助手的备份记录。kept 文件夹里是客户端文件被云梯修改之前的样子"
-            "（.orig 为客户端自己的文件），每个文件名为：原文件名.序号.SHA-256 前 16 位.orig，"
-            "复制回客户端并改回原文件名即可手动还原。\r\n";
+    text += "\r\n# 云梯助手的备份记录。kept 文件夹里保存着客户端文件被覆盖之前的内容，"
+            "文件名为：原文件名.序号.SHA-256 前 16 位.orig（客户端自己的文件）或 .other。"
+            "手动还原：把序号最大的 .orig 复制回客户端的同一文件夹，再改回原文件名。\r\n";
     text += "client\t" + toUtf8(clientPath_) + "\r\n";
     for (const std::wstring& path : clientPaths_)
         if (caseFolded(path) != caseFolded(clientPath_))
@@ -819,13 +840,16 @@ FileReplacement BackupStore::manifestReplacement() const {
             text += "\r\n";
         }
     }
+    const auto seal = sha256({reinterpret_cast<const std::uint8_t*>(text.data()) + kUtf8Bom.size(),
+                              text.size() - kUtf8Bom.size()});
+    text += "end\t" + (seal ? toHex(*seal) : std::string()) + "\r\n";
     return {manifestPath(), std::vector<std::uint8_t>(text.begin(), text.end())};
 }
 
 std::optional<std::string> BackupStore::copyTo(const std::wstring& folder) const {
     if (!isPlainFolder(folder) &&
         (pathExists(folder) || !::CreateDirectoryW(folder.c_str(), nullptr)))
-        return "无法创建备份文件夹 " + toUtf8(folder) + errorCode(::GetLastError());
+        return "无法创建备份文件夹 " + displayPath(folder) + errorCode(::GetLastError());
     BackupStore copy = *this;
     copy.folder_ = folder;
     copy.source_ = Source::Trusted;
@@ -845,7 +869,7 @@ std::optional<std::string> BackupStore::copyTo(const std::wstring& folder) const
     }
     const FileReplacement manifest = copy.manifestReplacement();
     if (!writeThroughTemporary(manifest.destination, manifest.bytes, false))
-        return "无法写入 " + toUtf8(manifest.destination) + errorCode(::GetLastError());
+        return "无法写入 " + displayPath(manifest.destination) + errorCode(::GetLastError());
     return std::nullopt;
 }
 

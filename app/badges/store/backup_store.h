@@ -42,6 +42,9 @@
 //     file      <relative path>  <restore to: number, 0 none>  none|written|unknown
 //               <size written>  <SHA-256 written> ("-" and "-" unless "written")
 //     kept      <relative path>  <number>  <size>  <SHA-256>  original|other
+//     end       <SHA-256 of every byte before this line, after the byte-order mark>
+// A manifest whose last line does not seal the rest (cut off, even between two lines) is
+// damaged.
 //
 // The manifest and the kept files come from a folder that other programs may have written
 // to (a store copied out of a set-aside folder, or a damaged one): every relative path must
@@ -172,10 +175,13 @@ class BackupStore {
     // when keep() returns) and lasts once manifestReplacement() has been put in place. ----
 
     enum class Role { Original, Other };
-    // Keeps `bytes` as a version of `relativePath` unless the same bytes are kept for it
-    // already: written to a temporary file beside its place in kept\, flushed and moved in
-    // write-through. An original (new or already kept) becomes what a restore brings back.
-    // Returns what went wrong (UTF-8), nothing on success.
+    // Keeps `bytes` as a version of `relativePath`: written to a temporary file beside its
+    // place in kept\, flushed and moved in write-through. An original becomes what a restore
+    // brings back, and is always the newest original: bytes kept already are kept again,
+    // under the next number, when they are kept as an original but are not the newest one
+    // (the client went back to an older version, or bytes first kept in the other role are
+    // its own after all); otherwise bytes kept already are not kept twice. Returns what went
+    // wrong (UTF-8), nothing on success.
     std::optional<std::string> keep(const std::wstring& relativePath,
                                     std::span<const std::uint8_t> bytes, Role role);
     // The tool is writing `written` at `relativePath` (a file with a record or not).

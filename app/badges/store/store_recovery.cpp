@@ -55,9 +55,9 @@ StoreRecovery recoverStoreFolder(const StoreLock& lock, const std::wstring& clie
         return recovery;
     BackupStore store = BackupStore::open(folder, clientPath);
 
-    // A file the game changed after the cut stays; the old file set aside beside it is the
-    // one a restore may need, so it goes into the store unless the store holds those bytes
-    // (the change kept them before it began) or they are what the tool itself wrote.
+    // A file the game changed after the cut stays; the old file set aside beside it goes into
+    // the store (the change kept it before it began, so normally it is there already): as
+    // the tool's own output when it is what the tool last wrote, else as an original.
     const KeepSetAside keepSetAside = [&store](const std::wstring& destination,
                                                const std::wstring& aside) {
         const auto relative = relativeToClient(destination, store);
@@ -67,11 +67,13 @@ StoreRecovery recoverStoreFolder(const StoreLock& lock, const std::wstring& clie
         const auto digest = FileDigest::of(bytes);
         if (!digest)
             return false;
-        if (const TrackedFile* file = store.find(*relative))
-            if ((file->change == TrackedFile::Change::Written && file->written == *digest) ||
-                file->keptWith(*digest))
-                return true;
-        return !store.keep(*relative, bytes, BackupStore::Role::Original);
+        const TrackedFile* file = store.find(*relative);
+        if (file && file->keptWith(*digest))
+            return true;
+        const bool ours =
+            file && file->change == TrackedFile::Change::Written && file->written == *digest;
+        return !store.keep(*relative, bytes,
+                           ours ? BackupStore::Role::Other : BackupStore::Role::Original);
     };
     recovery.outcome = recoverInterruptedReplacement(store.journalPath(), hook, keepSetAside);
     for (const std::wstring& path : recovery.outcome.keptNewer)

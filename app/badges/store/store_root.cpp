@@ -295,12 +295,12 @@ PreparedRoot prepareStoreRoot(const std::wstring& backupsFolder, bool create) {
                 return prepared; // nothing stored yet, and nothing to make now
         } else if (trust == Trust::ReparsePoint) {
             // Made a link since storeRootInUse looked: never touched.
-            prepared.problem = displayPath(folder) + " " + describeTrust(trust);
+            prepared.problem = "文件夹 " + displayPath(folder) + " " + describeTrust(trust);
             return prepared;
         } else {
             const std::wstring aside = setAsideName(folder);
             if (!::MoveFileExW(folder.c_str(), aside.c_str(), 0)) {
-                prepared.problem = displayPath(folder) + " " + describeTrust(trust) +
+                prepared.problem = "文件夹 " + displayPath(folder) + " " + describeTrust(trust) +
                                    "，且无法把它移开（错误代码 " +
                                    std::to_string(::GetLastError()) + "）";
                 return prepared;

@@ -25,7 +25,7 @@ StoreSession StoreSession::open(const std::wstring& clientDir, const std::wstrin
     PreparedRoot prepared = prepareStoreRoot(root, true);
     session.notices_ = std::move(prepared.notices);
     if (!prepared.usable) {
-        session.problem_ = "无法使用备份文件夹：" + prepared.problem + "，" + kNothingChanged;
+        session.problem_ = "备份文件夹无法使用，因为" + prepared.problem + "。" + kNothingChanged;
         return session;
     }
 
