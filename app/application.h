@@ -9,8 +9,9 @@
 //   exit routine  the version texts, then the main window's SkinWindow, the library's
 //                 objects, the target picker's and the present picker's SkinWindows
 //
-// The exit routine runs once: from the destructor, or from the update notice just before
-// the process ends (the notice ends the program at once with exit code 0).
+// The exit routine runs once: from the destructor, or just before the version check ends
+// the process (the update notice ends it at once with exit code 0, 取消 after a failed
+// fetch with exit code 1).
 
 #include "app/startup/app_startup.h"
 #include "app/startup/pending_http_get.h"
@@ -53,7 +54,7 @@ class Application final {
     // loading modules too) the two only slowed each other down.
     void startVersionFetch();
     void startLibrary();
-    // False when the main window could not be shown (the update notice ended the program).
+    // False when the main window could not be shown (the version check ended the program).
     bool loadMainWindow();
     int runMessageLoop();
     // One message of the loop: the windows' dialog keys first, else translated and

@@ -7,7 +7,6 @@
 #define IDR_STOCK_ARCHIVE      200  /* client's stock badge files */
 #define IDR_CAPTION_BUTTONS    201  /* title bar button sheet */
 #define IDR_MESSAGE_ICONS      202  /* message box icons */
-#define IDR_RANK_PRESENT       203  /* current-rank box before a pick */
 #define IDR_RANK_TARGET        204  /* target-rank box before a pick */
 
 /* Picker badges: rank r (1..103) is resource IDR_BADGE(r). */

@@ -11,11 +11,14 @@
 #include "skinui/controls/skin_button.h"
 #include "skinui/controls/skin_label.h"
 #include "skinui/library/library.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/library/window_table.h"
+#include "skinui/message_box/box_layout.h"
 #include "skinui/text_conversion.h"
 #include "support/client_fixtures.h"
 #include "support/local_http_server.h"
 #include "support/run_program.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
 #include "support/window_search.h"
@@ -61,6 +64,8 @@ class FakeShell final : public SystemShell {
         if (const HWND main = ::FindWindowW(L"YuntiMainWindow", nullptr);
             main && ::IsWindowVisible(main))
             mainWindowShownDuringNotice = true;
+        if (beforeAnswer)
+            beforeAnswer();
         return next_ < answers.size() ? answers[next_++] : IDNO;
     }
     void openUrl(const std::string& url) override { calls.push_back("open " + url); }
@@ -78,6 +83,7 @@ class FakeShell final : public SystemShell {
     std::vector<int> answers;
     std::vector<std::string> calls;
     std::function<void()> onExit;
+    std::function<void()> beforeAnswer; // while a box is "open"
     bool mainWindowShownDuringNotice = false;
 
   private:
@@ -133,6 +139,12 @@ void dropPendingQuit() {
     }
 }
 
+RECT windowRect(HWND hwnd) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    return r;
+}
+
 // What one skinned message box showed.
 struct ShownBox {
     std::string text;
@@ -149,11 +161,14 @@ void PrintTo(const ShownBox& box, std::ostream* out) {
 enum class Answer { Enter, TabEnter, Escape };
 
 // While it lives, every skinned message box that opens is read (its label's text and icon
-// kind) and answered with the next of `answers` (Enter once they run out). A thread timer
-// does it: the box's modal loop dispatches this thread's messages.
+// kind, its window's rectangle) and answered with the next of `answers` (Enter once they
+// run out). A thread timer does it: the box's modal loop dispatches this thread's messages.
+// With a name, the first box is kept as a screenshot first.
 class BoxAnswerer {
   public:
-    explicit BoxAnswerer(std::vector<Answer> answers = {}) : answers_(std::move(answers)) {
+    explicit BoxAnswerer(std::wstring screenshot = {}) : BoxAnswerer({}, std::move(screenshot)) {}
+    explicit BoxAnswerer(std::vector<Answer> answers, std::wstring screenshot = {})
+        : answers_(std::move(answers)), screenshot_(std::move(screenshot)) {
         current_ = this;
         timer_ = ::SetTimer(nullptr, 0, 30, &BoxAnswerer::tick);
     }
@@ -165,6 +180,7 @@ class BoxAnswerer {
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
 
     std::vector<ShownBox> shown;
+    std::vector<RECT> rects; // of the boxes shown, in order
 
   private:
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -173,7 +189,14 @@ class BoxAnswerer {
         if (!current_ || !box || !::IsWindowVisible(box))
             return;
         if (!::GetPropW(box, kAnswered)) {
+            if (!current_->screenshot_.empty() && current_->shown.empty() &&
+                ++current_->ticksShown_ < 5)
+                return; // painted and faded in by then
             ::SetPropW(box, kAnswered, reinterpret_cast<HANDLE>(1));
+            if (!current_->screenshot_.empty() && current_->shown.empty()) {
+                EXPECT_TRUE(saveScreenshot(box, current_->screenshot_));
+            }
+            current_->rects.push_back(windowRect(box));
             current_->shown.push_back(
                 {objects.label->text(),
                  static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, L"msg_wnd")))});
@@ -200,7 +223,9 @@ class BoxAnswerer {
     static inline BoxAnswerer* current_ = nullptr;
     std::vector<Answer> answers_;
     std::size_t next_ = 0;
+    std::wstring screenshot_;
     UINT_PTR timer_ = 0;
+    int ticksShown_ = 0;
     int ticksWaiting_ = 0;
 };
 
@@ -231,12 +256,6 @@ std::vector<HWND> openPickers() {
     std::vector<HWND> found;
     ::EnumThreadWindows(::GetCurrentThreadId(), collectPicker, reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-RECT windowRect(HWND hwnd) {
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    return r;
 }
 
 // What a picture box shows, as 32-bit pixels, painted into a bitmap of its size.
@@ -320,6 +339,18 @@ class PaintedClient {
         }
     }
     std::string dir() const { return toUtf8(folder_.path()); }
+    // Switches `present` to `target` with the program's real switch (their other two badge
+    // files written first), so the backup store keeps `present`'s originals; true when it
+    // switched.
+    bool switchRank(int present, int target) const {
+        const std::wstring classFolder = folder_ / L"rez\\UI\\class\\";
+        for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
+            for (int rank : {present, target})
+                writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
+                          std::string("badge bytes"));
+        return yunti::switchRank(folder_.path(), std::to_string(present), std::to_string(target))
+                   .kind == yunti::RankOperationOutcome::Kind::Switched;
+    }
     static std::uint32_t colourOf(int rank) {
         return 0xFF000000u | static_cast<std::uint32_t>(rank * 2) << 16 | 0x80u << 8 |
                static_cast<std::uint32_t>(255 - rank);
@@ -428,7 +459,7 @@ TEST(Pickers, AtMostOneIsOpenAndASecondClickOnItsBadgeClosesIt) {
     // Opening and closing without a pick changes neither rank nor badge.
     EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
     EXPECT_EQ(run.text(MainWindow::TargetRankEdit), "");
-    EXPECT_EQ(main.presentBadge().picture(), main.pictures().presentPlaceholder());
+    EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(1));
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
 }
 
@@ -501,6 +532,106 @@ TEST(Pickers, OpenBesideTheMainWindowOverlappingItsRightEdge) {
             EXPECT_EQ(r.top, RankPicker::kFormPlace.y) << "the top stays where the form put it";
             EXPECT_EQ(r.right - r.left, RankPicker::kWidth);
             EXPECT_EQ(r.bottom - r.top, RankPicker::kHeight);
+            pressOn(badge.hwnd());
+        }
+    }
+}
+
+// The picker goes beside the main window where it fits; elsewhere on the main window's
+// other side, and in any case wholly inside the work area of the main window's monitor (the
+// picker has no caption to drag it back by). All in screen pixels.
+TEST(Pickers, PlaceBesideTheMainWindowInsideTheWorkArea) {
+    const RECT picker{50, 50, 50 + RankPicker::kWidth, 50 + RankPicker::kHeight};
+    const RECT screen{0, 0, 1366, 768};
+    const RECT small{0, 0, 800, 600};
+    struct Case {
+        const char* name;
+        RECT main;
+        RECT workArea;
+        POINT expected;
+    } cases[] = {
+        {"the form's place", {50, 50, 468, 243}, screen, {456, 50}},
+        {"at the right edge: the left side", {948, 50, 1366, 243}, screen, {596, 50}},
+        {"half off the right edge", {1300, 300, 1718, 493}, screen, {948, 50}},
+        {"at the bottom edge: the top kept", {200, 575, 618, 768}, screen, {606, 50}},
+        {"below the bottom edge", {200, 740, 618, 933}, screen, {606, 50}},
+        {"half off the left edge: still beside it", {-300, 50, 118, 243}, screen, {106, 50}},
+        {"small screen, more room on the left", {200, 50, 618, 243}, small, {0, 50}},
+        {"small screen, more room on the right", {150, 50, 568, 243}, small, {436, 50}},
+        {"a screen lower than the picker", {50, 50, 468, 243}, {0, 0, 1024, 400}, {456, 0}},
+        {"a bar along the top", {50, 100, 468, 293}, {0, 60, 1366, 768}, {456, 60}},
+        {"a second monitor on the right", {2300, 50, 2718, 243}, {1366, 0, 2646, 1024}, {1948, 50}},
+        {"a second monitor below", {50, 900, 468, 1093}, {0, 768, 1366, 1536}, {456, 768}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const POINT place = RankPicker::placeBeside(c.main, picker, c.workArea);
+        EXPECT_EQ(place.x, c.expected.x);
+        EXPECT_EQ(place.y, c.expected.y);
+    }
+}
+
+// The same through the real windows, with the main window moved to the edges of the screen
+// and made wider than either side leaves room for (as on a small screen).
+TEST(Pickers, OpenWhollyOnTheScreenAtItsEdges) {
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    const RECT work = skinui::monitorAreasOf(main.hwnd()).work;
+    ASSERT_LE(work.top, RankPicker::kFormPlace.y);
+    const int width = MainWindow::kWidth, height = MainWindow::kHeight;
+    const int otherSide = -(RankPicker::kWidth - RankPicker::kOverlap); // from the main window
+    struct Case {
+        const char* name;
+        RECT main;
+        POINT expected;
+        const wchar_t* screenshot;
+    } cases[] = {
+        {"at the right edge",
+         {work.right - width, 300, work.right, 300 + height},
+         {work.right - width + otherSide, RankPicker::kFormPlace.y},
+         L"picker_main_at_right_edge.png"},
+        {"half off the right edge",
+         {work.right - 200, 300, work.right - 200 + width, 300 + height},
+         {work.right - 200 + otherSide, RankPicker::kFormPlace.y},
+         nullptr},
+        {"at the bottom edge",
+         {work.left, work.bottom - height, work.left + width, work.bottom},
+         {work.left + width - RankPicker::kOverlap, RankPicker::kFormPlace.y},
+         nullptr},
+        {"in the bottom right corner",
+         {work.right - width, work.bottom - height, work.right, work.bottom},
+         {work.right - width + otherSide, RankPicker::kFormPlace.y},
+         L"picker_main_at_bottom_right.png"},
+        {"too wide for either side",
+         {work.left + 300, 200, work.right - 200, 200 + height},
+         {work.left, RankPicker::kFormPlace.y},
+         L"picker_main_too_wide.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetWindowPos(main.hwnd(), nullptr, c.main.left, c.main.top, c.main.right - c.main.left,
+                       c.main.bottom - c.main.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ASSERT_EQ(windowRect(main.hwnd()).left, c.main.left);
+        ASSERT_EQ(windowRect(main.hwnd()).right, c.main.right);
+        for (bool target : {false, true}) {
+            PictureBox& badge = target ? main.targetBadge() : main.presentBadge();
+            const RankPicker& picker = target ? main.targetPicker() : main.presentPicker();
+            pressOn(badge.hwnd());
+            ASSERT_TRUE(picker.isLoaded());
+            const RECT r = windowRect(picker.hwnd());
+            EXPECT_EQ(r.left, c.expected.x);
+            EXPECT_EQ(r.top, c.expected.y);
+            EXPECT_EQ(r.right - r.left, RankPicker::kWidth);
+            EXPECT_EQ(r.bottom - r.top, RankPicker::kHeight);
+            EXPECT_GE(r.left, work.left);
+            EXPECT_LE(r.right, work.right);
+            EXPECT_GE(r.top, work.top);
+            EXPECT_LE(r.bottom, work.bottom);
+            if (c.screenshot && !target) {
+                pumpUntil([] { return false; }, 200);
+                EXPECT_TRUE(saveScreenshot(::GetDesktopWindow(), c.screenshot));
+            }
             pressOn(badge.hwnd());
         }
     }
@@ -581,7 +712,8 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(8)->hwnd(), PaintedClient::colourOf(8)));
     EXPECT_EQ(picker.badgeBox(9)->picture(), main.pictures().badge(9)) << "a failing source";
     EXPECT_TRUE(showsOnly(picker.badgeBox(10)->hwnd(), PaintedClient::colourOf(10)));
-    std::vector<std::wstring> expected;
+    // Rank 1 first for the present-rank badge, when the folder was set; then the grid's.
+    std::vector<std::wstring> expected = {L"rez\\UI\\class\\class_1.tga"};
     for (int rank = 1; rank <= kRankCount; ++rank)
         expected.push_back(L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga");
     const std::lock_guard lock(mutex);
@@ -592,13 +724,7 @@ TEST(Pickers, KeptOriginalsComeBeforeTheClientsFiles) {
 // the backup store (the program's real one), not the bytes the switch wrote there.
 TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     PaintedClient client;
-    const std::wstring classFolder = toWide(client.dir()) + L"\\rez\\UI\\class\\";
-    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
-        for (int rank : {12, 37})
-            writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
-                      std::string("badge bytes"));
-    ASSERT_EQ(yunti::switchRank(toWide(client.dir()), "12", "37").kind,
-              yunti::RankOperationOutcome::Kind::Switched);
+    ASSERT_TRUE(client.switchRank(12, 37));
     RunningApp run;
     ASSERT_TRUE(run.loaded);
     MainWindow& main = run.main();
@@ -662,6 +788,73 @@ TEST(Pickers, ShowTheProgramsBadgesWithoutAClientFolder) {
     pressOn(main.presentBadge().hwnd());
     ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
     EXPECT_TRUE(showsOnly(picker.badgeBox(103)->hwnd(), PaintedClient::colourOf(103)));
+}
+
+// --- the present-rank badge ---
+
+// The present rank is "1" from the start, and its badge says so: rank 1's badge, as rank 1's
+// picker box shows it. While no present rank is picked it follows the folder field: the
+// client's own rank-1 badge for a client folder (its kept original where the tool changed
+// it), the program's for anything else. A pick settles it; the target badge keeps its "+".
+TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
+    PaintedClient client;
+    TempFolder bare(L"空 客户端"); // a client folder without badge files
+    writeFile(bare / L"QQLogin.exe", std::string("marker"));
+    TempFolder notAClient(L"不是 客户端");
+    // Rank 1 switched to 37 earlier: class_1.tga now holds 37's colour, the store rank 1's.
+    ASSERT_TRUE(client.switchRank(1, 37));
+
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    const HWND badge = main.presentBadge().hwnd();
+    EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
+    EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(1));
+    EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
+    const std::vector<std::uint32_t> programsRankOne = pixelsOf(badge);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(saveScreenshot(main.hwnd(), L"main_window_at_start.png"));
+    pressOn(badge);
+    ASSERT_TRUE(main.presentPicker().isLoaded());
+    EXPECT_EQ(pixelsOf(main.presentPicker().badgeBox(1)->hwnd()), programsRankOne);
+    pressOn(badge);
+
+    struct Step {
+        const char* name;
+        std::string folder;
+        bool clientsOwn;
+    } steps[] = {
+        {"a client folder", client.dir(), true},
+        {"a folder that is no client", toUtf8(notAClient.path()), false},
+        {"a client without badge files", toUtf8(bare.path()), false},
+        {"the client again", client.dir(), true},
+        {"the field emptied", "", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        yunti::setWindowText(run.control(MainWindow::ClientDirEdit), step.folder);
+        if (step.clientsOwn)
+            EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(1)));
+        else
+            EXPECT_EQ(pixelsOf(badge), programsRankOne);
+        EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
+    }
+
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(saveScreenshot(main.hwnd(), L"main_window_client_rank_one.png"));
+    pressOn(badge);
+    RankPicker& picker = main.presentPicker();
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+    pressOn(picker.badgeBox(12)->hwnd());
+    EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(12)));
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), "");
+    EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(12))) << "a picked rank keeps its badge";
+    EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
+
+    EXPECT_EQ(
+        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
+        yunti::RankOperationOutcome::Kind::Restored);
 }
 
 TEST(MainWindowClose, ClosesAnOpenPickerAndEndsTheMessageLoop) {
@@ -805,6 +998,40 @@ TEST(RestoreCommand, TheStockResetAsksInASkinnedBoxAndANoChangesNothing) {
     EXPECT_EQ(boxesOf([&] { run.click(MainWindow::RestoreButton); }),
               (std::vector<ShownBox>{{"还原成功!已将全部军衔图标重置", 64}}));
     EXPECT_EQ(snapshot(client.path()), genuine);
+}
+
+// An outcome that names a file under a long folder fits on the screen: the box breaks the
+// text into lines and lies wholly inside the work area of the main window's monitor, no
+// wider than half of it.
+TEST(SwitchCommand, AnOutcomeNamingALongPathFitsOnTheScreen) {
+    StockClient client(L"腾讯游戏\\穿越火线 CrossFire 客户端安装目录\\一个名字很长很长的文件夹\\"
+                       L"再往下一层的文件夹");
+    const std::wstring missing = client.badge(L"BigClass_", 37);
+    ::DeleteFileW(missing.c_str());
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    yunti::setWindowText(run.control(MainWindow::TargetRankEdit), "37");
+    const RECT work = skinui::monitorAreasOf(run.main().hwnd()).work;
+
+    BoxAnswerer answerer(L"message_box_long_path.png");
+    run.click(MainWindow::SwitchButton);
+    ASSERT_EQ(answerer.shown.size(), 1u);
+    const std::string& text = answerer.shown[0].text;
+    EXPECT_EQ(answerer.shown[0].iconKind, 16);
+    // Every character of the path is there; a line may end at one of its blanks.
+    auto unbroken = [](std::string lines) {
+        std::erase_if(lines, [](char c) { return c == '\n' || c == ' '; });
+        return lines;
+    };
+    EXPECT_NE(unbroken(text).find(unbroken(toUtf8(missing))), std::string::npos) << text;
+    EXPECT_NE(text.find('\n'), std::string::npos) << "one long line: " << text;
+    const RECT& r = answerer.rects[0];
+    EXPECT_LE(r.right - r.left, skinui::maxBoxWidth(work));
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top);
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
 }
 
 TEST(ChooseFolder, WritesTheChosenFolderAndSaysWhetherItIsAClient) {
@@ -1051,10 +1278,9 @@ TEST(Startup, ExactlyOneGoesOnWithTheSkinnedCaptionedMainWindow) {
     EXPECT_EQ(run.text(MainWindow::ClientDirEdit), "");
 }
 
-// Any other answer of the server, or none, sends the user to the download page and ends
-// the program before the main window is shown, skinned or the archive dropped.
+// Any other answer of the server sends the user to the download page and ends the program
+// before the main window is shown, skinned or the archive dropped.
 TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
-    using Behaviour = LocalHttpServer::Behaviour;
     const std::vector<std::string> yes = {FakeShell::box(kFirst, kQuestion), "open " + kPage,
                                           "exit 0"};
     const std::vector<std::string> noYes = {FakeShell::box(kFirst, kQuestion),
@@ -1065,7 +1291,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         FakeShell::box(kFinal, kInformation), "open " + kPage, "exit 0"};
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
+        std::function<std::unique_ptr<LocalHttpServer>()> server;
         std::vector<int> answers;
         std::vector<std::string> expected;
     } cases[] = {
@@ -1082,27 +1308,16 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
          {IDNO, IDNO, IDOK},
          noNo},
         {"empty body", [] { return std::make_unique<LocalHttpServer>(200, ""); }, {IDYES}, yes},
-        {"not found",
-         [] { return std::make_unique<LocalHttpServer>(404, "1"); },
-         {IDNO, IDNO},
-         noNo},
-        {"never answers",
-         [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
-         {IDNO, IDYES},
-         noYes},
-        {"no server", nullptr, {IDYES}, yes},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DropPathSaved drop;
-        const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
+        const std::unique_ptr<LocalHttpServer> server = c.server();
         FakeShell shell;
         shell.answers = c.answers;
         Application::Settings settings;
         settings.shell = &shell;
-        settings.versionUrl =
-            server ? server->url()
-                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.versionUrl = server->url();
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
         {
@@ -1115,9 +1330,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
             EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
             EXPECT_FALSE(shell.mainWindowShownDuringNotice);
             EXPECT_FALSE(app.mainWindow()->isLoaded());
-            if (server) {
-                EXPECT_EQ(server->requests().size(), 1u);
-            }
+            EXPECT_EQ(server->requests().size(), 1u);
             // After the exit routine nothing loads again.
             EXPECT_FALSE(app.loadMainWindow());
             EXPECT_EQ(shell.calls, c.expected);
@@ -1126,6 +1339,90 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         dropPendingQuit();
         EXPECT_FALSE(exists(DropPathSaved::path())) << "the archive was dropped after all";
     }
+}
+
+// A version GET that fails is no newer version: the notice says what went wrong, and 取消
+// ends the program (the exit routine first, exit code 1) with no download page, before the
+// main window is shown, skinned or the archive dropped.
+TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
+    using Behaviour = LocalHttpServer::Behaviour;
+    const UINT retryCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
+        std::string notice;
+    } cases[] = {
+        {"refused", nullptr, "无法连接版本服务器，请检查网络后重试。"},
+        {"never answers", [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
+         "版本服务器没有响应，请检查网络后重试。"},
+        {"not found", [] { return std::make_unique<LocalHttpServer>(404, "1"); },
+         "版本服务器出错（HTTP 404），请稍后重试。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropPathSaved drop;
+        const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
+        FakeShell shell;
+        shell.answers = {IDCANCEL};
+        Application::Settings settings;
+        settings.shell = &shell;
+        settings.versionUrl =
+            server ? server->url()
+                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.downloadPage = kPage;
+        settings.limits = quickLimits();
+        {
+            Application app(std::move(settings));
+            bool exitRoutineBeforeExit = false;
+            shell.onExit = [&] { exitRoutineBeforeExit = app.exitRoutineRan(); };
+            app.startLibrary();
+            app.startVersionFetch();
+            EXPECT_FALSE(app.loadMainWindow());
+            EXPECT_EQ(shell.calls,
+                      (std::vector<std::string>{FakeShell::box(c.notice, retryCancel), "exit 1"}));
+            EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
+            EXPECT_FALSE(shell.mainWindowShownDuringNotice);
+            EXPECT_FALSE(app.mainWindow()->isLoaded());
+            EXPECT_EQ(app.versionTexts().remote, "");
+        }
+        renewLibraryObjects();
+        dropPendingQuit();
+        EXPECT_FALSE(exists(DropPathSaved::path())) << "the archive was dropped after all";
+    }
+}
+
+// 重试 makes a new request; a server that answers "1" by then lets the program go on as at
+// any start.
+TEST(Startup, RetryAfterAFailedFetchAsksAgainAndGoesOn) {
+    const unsigned short port = LocalHttpServer::closedPort();
+    std::unique_ptr<LocalHttpServer> server;
+    FakeShell shell;
+    shell.answers = {IDRETRY};
+    shell.beforeAnswer = [&] {
+        server = std::make_unique<LocalHttpServer>(LocalHttpServer::FixedPort{port}, 200, "1");
+    };
+    Application::Settings settings;
+    settings.shell = &shell;
+    settings.versionUrl = "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt";
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    {
+        Application app(std::move(settings));
+        app.startLibrary();
+        app.startVersionFetch();
+        ASSERT_TRUE(app.loadMainWindow());
+        EXPECT_EQ(shell.calls, (std::vector<std::string>{FakeShell::box(
+                                   "无法连接版本服务器，请检查网络后重试。",
+                                   MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL)}));
+        ASSERT_TRUE(server);
+        EXPECT_EQ(server->requests().size(), 1u);
+        EXPECT_EQ(app.versionTexts().remote, "1");
+        const HWND main = app.mainWindow()->hwnd();
+        EXPECT_TRUE(::IsWindowVisible(main));
+        EXPECT_NE(skinui::findWindowIndex(main), 0) << "the main window is not skinned";
+    }
+    renewLibraryObjects();
+    dropPendingQuit();
 }
 
 // The program starts the version GET before it makes the main window: the created event

@@ -86,8 +86,8 @@ TEST(BackupStoreSwitch, TheGenuineFilesAreKeptAndComeBackAndTheStoreKeepsThem) {
     ASSERT_EQ(outcome.kind, Kind::Switched) << outcome.message;
     EXPECT_EQ(outcome.message, "军衔切换成功!");
     EXPECT_EQ(outcome.iconKind, 64);
-    // 12 -> 50: nothing new is kept (rank 12 holds the tool's own output); the store
-    // records what was written.
+    // 12 -> 50: rank 12 holds the tool's own output, kept too (rank 37 may change since), but
+    // the genuine file stays the original; the store records what was written.
     outcome = s.switchRank("12", "50");
     ASSERT_EQ(outcome.kind, Kind::Switched) << outcome.message;
     {
@@ -99,9 +99,13 @@ TEST(BackupStoreSwitch, TheGenuineFilesAreKeptAndComeBackAndTheStoreKeepsThem) {
             SCOPED_TRACE(toUtf8(kind));
             const TrackedFile* file = store.find(relativeBadge(kind, 12));
             ASSERT_NE(file, nullptr);
-            ASSERT_EQ(file->kept.size(), 1u);
+            // The genuine file, and the tool's own first output (rank 37's bytes), kept
+            // before the second switch overwrote it: not an original.
+            ASSERT_EQ(file->kept.size(), 2u);
             EXPECT_EQ(file->kept[0].digest, digestOf(s.genuine(kind, 12)));
             EXPECT_TRUE(file->kept[0].original);
+            EXPECT_EQ(file->kept[1].digest, digestOf(s.genuine(kind, 37)));
+            EXPECT_FALSE(file->kept[1].original);
             EXPECT_EQ(file->restoreTo, 1u);
             EXPECT_EQ(file->change, TrackedFile::Change::Written);
             EXPECT_EQ(file->written, digestOf(s.genuine(kind, 50)));

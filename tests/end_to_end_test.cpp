@@ -3,8 +3,9 @@
 // queue, hit-testing and focus like a user's): set the client folder, pick the present and
 // the target rank, switch, switch again to another rank, restore (the client's own files
 // back from the program's backup store), close. A version server on 127.0.0.1 answers "1" at the
-// address the program is built with. Screenshots of the main window, an open picker and a
-// message box are kept in <build>/artifacts.
+// address the program is built with; without one, the program says so. Screenshots of the
+// main window, an open picker, a message box and the version notice are kept in
+// <build>/artifacts.
 
 #include "app/badges/store/backup_store.h"
 #include "app/badges/store/store_locator.h"
@@ -15,6 +16,7 @@
 #include "support/client_fixtures.h"
 #include "support/folder_links.h"
 #include "support/local_http_server.h"
+#include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/window_search.h"
 
@@ -94,36 +96,6 @@ void pressKey(WORD virtualKey) {
     INPUT up = key;
     up.ki.dwFlags = KEYEVENTF_KEYUP;
     sendInputs({key, up});
-}
-
-// Saves what the screen shows of a window as a PNG in <build>/artifacts.
-void saveScreenshot(HWND window, const std::wstring& name) {
-    RECT r{};
-    ::GetWindowRect(window, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    skinui::UniqueDc memory(::CreateCompatibleDC(screen));
-    skinui::UniqueGdiObject bitmap(::CreateCompatibleBitmap(screen, width, height));
-    HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-    ::BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(memory.get(), old);
-    ::ReleaseDC(nullptr, screen);
-
-    const std::wstring folder = programFolder() + L"\\..\\artifacts";
-    makeFolders(folder);
-    Gdiplus::GpBitmap* picture = nullptr;
-    if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(static_cast<HBITMAP>(bitmap.get()),
-                                                         nullptr, &picture) != Gdiplus::Ok ||
-        !picture) {
-        ADD_FAILURE() << "cannot make the screenshot " << skinui::toUtf8(name);
-        return;
-    }
-    // The PNG encoder's class id.
-    const CLSID png = {
-        0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-    Gdiplus::DllExports::GdipSaveImageToFile(picture, (folder + L"\\" + name).c_str(), &png,
-                                             nullptr);
-    Gdiplus::DllExports::GdipDisposeImage(picture);
 }
 
 class GdiplusSession {
@@ -212,8 +184,9 @@ void confirmMessageBox(const RunningProgram& program, const std::wstring& screen
         return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass));
     })) << "no message box appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (!screenshot.empty())
-        saveScreenshot(box, screenshot);
+    if (!screenshot.empty()) {
+        EXPECT_TRUE(saveScreenshot(box, screenshot));
+    }
     pressKey(VK_RETURN);
     EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
         << "the message box stayed open";
@@ -230,8 +203,9 @@ void answerMessageBox(const RunningProgram& program, const std::vector<WORD>& ke
         [&] { return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass)); }, 30000))
         << "no message box appeared";
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    if (!screenshot.empty())
-        saveScreenshot(box, screenshot);
+    if (!screenshot.empty()) {
+        EXPECT_TRUE(saveScreenshot(box, screenshot));
+    }
     for (const WORD key : keys)
         pressKey(key);
     EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
@@ -334,7 +308,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     ::GetWindowRect(picker, &pickerRect);
     EXPECT_EQ(pickerRect.left, mainRect.right - 12);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    saveScreenshot(picker, L"rank_picker.png");
+    EXPECT_TRUE(saveScreenshot(picker, L"rank_picker.png"));
     clickInWindow(picker, 10 + 35 * 4 + 15, 23 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(presentRank) == L"5"; }));
     EXPECT_TRUE(waitUntil([&] { return !::IsWindow(picker) || !::IsWindowVisible(picker); }));
@@ -347,7 +321,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     clickInWindow(picker, 220 + 15, 128 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(targetRank) == L"37"; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    saveScreenshot(main, L"main_window.png");
+    EXPECT_TRUE(saveScreenshot(main, L"main_window.png"));
 
     // "修改": rank 5's three files now hold rank 37's badges; the store keeps rank 5's own.
     clickOn(childAt(main, 255, 144));
@@ -471,6 +445,65 @@ TEST(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
     ::GetWindowRect(main, &r);
     clickAt({r.right - 30, r.top + 14});
     EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+}
+
+// The system's message box of the version check, once it is on the screen: a top-level
+// dialog of the program's, and the texts of its static controls (the message among them).
+HWND waitForNotice(const RunningProgram& program) {
+    HWND notice = nullptr;
+    waitUntil([&] { return (notice = findTopLevel(program.id(), nullptr, L"#32770")); }, 20000);
+    return notice;
+}
+
+std::vector<std::wstring> staticTexts(HWND dialog) {
+    std::vector<std::wstring> texts;
+    forEachChild(dialog, [&](HWND child) {
+        if (::lstrcmpiW(windowClassName(child).c_str(), L"Static") == 0 &&
+            !windowText(child).empty())
+            texts.push_back(windowText(child));
+        return true;
+    });
+    return texts;
+}
+
+// With no version server the real program says the version could not be checked, in the
+// system's message box, instead of announcing a newer version; no main window appears.
+// 取消 ends the program with exit code 1; 重试 asks again, and a server that is up by then
+// lets the program start.
+TEST(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
+    GdiplusSession gdiplus;
+    const std::wstring unreachable = L"无法连接版本服务器，请检查网络后重试。";
+    {
+        SCOPED_TRACE("cancel");
+        RunningProgram program;
+        ASSERT_TRUE(program.started());
+        const HWND notice = waitForNotice(program);
+        ASSERT_TRUE(notice) << "no notice appeared";
+        EXPECT_EQ(windowText(notice), L"信息：");
+        const std::vector<std::wstring> texts = staticTexts(notice);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), unreachable), texts.end());
+        EXPECT_EQ(findTopLevel(program.id(), kMainCaption), nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(saveScreenshot(notice, L"version_check_failed.png"));
+        clickOn(::GetDlgItem(notice, IDCANCEL));
+        EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(1));
+    }
+    {
+        SCOPED_TRACE("retry");
+        RunningProgram program;
+        ASSERT_TRUE(program.started());
+        const HWND notice = waitForNotice(program);
+        ASSERT_TRUE(notice) << "no notice appeared";
+        LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
+        clickOn(::GetDlgItem(notice, IDRETRY));
+        HWND main = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (main = findTopLevel(program.id(), kMainCaption)); }, 20000))
+            << "the main window did not appear after the retry";
+        EXPECT_EQ(versionServer.requests().size(), 1u);
+        ::PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0));
+    }
 }
 
 } // namespace

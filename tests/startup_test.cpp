@@ -1,5 +1,5 @@
 // The version check at start: the HTTP GET against a real server on 127.0.0.1, the
-// comparison of the version text, and the update notice through a fake system shell.
+// comparison of the version text, and the notices through a fake system shell.
 
 #include "app/startup/http_client.h"
 #include "app/startup/pending_http_get.h"
@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +30,33 @@ std::vector<std::uint8_t> bytes(const std::string& text) {
 std::string text(const std::vector<std::uint8_t>& body) {
     return {body.begin(), body.end()};
 }
+std::string text(const HttpResult& result) {
+    return text(result.body);
+}
+
+std::string nameOf(HttpError error) {
+    switch (error) {
+    case HttpError::None:
+        return "None";
+    case HttpError::Unreachable:
+        return "Unreachable";
+    case HttpError::NoAnswer:
+        return "NoAnswer";
+    case HttpError::Status:
+        return "Status";
+    case HttpError::Broken:
+        return "Broken";
+    case HttpError::TooLong:
+        return "TooLong";
+    case HttpError::Unusable:
+        return "Unusable";
+    }
+    return "?";
+}
 
 const UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL;
 const UINT kInformation = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL;
+const UINT kRetryCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
 const std::string kFirst = "系统发现最新版本，请下载最新的版本。";
 const std::string kSecond = "当前不是最新版本，请下载最新的版本。";
 const std::string kFinal = "很抱歉，当前版本已失效停用，请下载最新版本使用。";
@@ -44,6 +70,8 @@ class FakeShell final : public SystemShell {
 
     int messageBox(const std::string& text, const std::string& caption, UINT flags) override {
         calls.push_back(box(text, flags, caption));
+        if (beforeAnswer)
+            beforeAnswer();
         return next_ < answers_.size() ? answers_[next_++] : IDNO;
     }
     void openUrl(const std::string& url) override { calls.push_back("open " + url); }
@@ -57,6 +85,8 @@ class FakeShell final : public SystemShell {
     }
 
     std::vector<std::string> calls;
+    // Runs while a box is "open", before it is answered.
+    std::function<void()> beforeAnswer;
 
   private:
     std::vector<int> answers_;
@@ -107,6 +137,7 @@ TEST(HttpGet, ReturnsTheWholeBodyOfA200AndNothingOtherwise) {
     HttpLimits small;
     small.maxBodyBytes = 16;
     const std::string binary("1\0\xff\xfe\r\n", 6);
+    using enum HttpError;
     struct Case {
         const char* name;
         int status;
@@ -114,23 +145,28 @@ TEST(HttpGet, ReturnsTheWholeBodyOfA200AndNothingOtherwise) {
         bool withLength;
         HttpLimits limits;
         std::string expected;
+        HttpError error;
     } cases[] = {
-        {"one", 200, "1", true, {}, "1"},
-        {"bytes kept as sent", 200, binary, true, {}, binary},
-        {"no length, ends at close", 200, "abc", false, {}, "abc"},
-        {"empty body", 200, "", true, {}, ""},
-        {"not found", 404, "1", true, {}, ""},
-        {"server error", 500, "1", true, {}, ""},
-        {"at the cap", 200, std::string(16, 'x'), true, small, std::string(16, 'x')},
-        {"over the cap", 200, std::string(17, 'x'), true, small, ""},
-        {"over the cap, no length", 200, std::string(17, 'x'), false, small, ""},
-        {"default cap", 200, std::string(64 * 1024, 'x'), true, {}, std::string(64 * 1024, 'x')},
-        {"over the default cap", 200, std::string(64 * 1024 + 1, 'x'), false, {}, ""},
+        {"one", 200, "1", true, {}, "1", None},
+        {"bytes kept as sent", 200, binary, true, {}, binary, None},
+        {"no length, ends at close", 200, "abc", false, {}, "abc", None},
+        {"empty body", 200, "", true, {}, "", None},
+        {"not found", 404, "1", true, {}, "", Status},
+        {"server error", 500, "1", true, {}, "", Status},
+        {"at the cap", 200, std::string(16, 'x'), true, small, std::string(16, 'x'), None},
+        {"over the cap", 200, std::string(17, 'x'), true, small, "", TooLong},
+        {"over the cap, no length", 200, std::string(17, 'x'), false, small, "", TooLong},
+        {"default cap", 200, std::string(64 * 1024, 'x'), true, {}, std::string(64 * 1024, 'x'),
+         None},
+        {"over the default cap", 200, std::string(64 * 1024 + 1, 'x'), false, {}, "", TooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LocalHttpServer server(c.status, c.body, c.withLength);
-        EXPECT_EQ(text(httpGet(server.url(), c.limits)), c.expected);
+        const HttpResult result = httpGet(server.url(), c.limits);
+        EXPECT_EQ(text(result), c.expected);
+        EXPECT_EQ(nameOf(result.error), nameOf(c.error));
+        EXPECT_EQ(result.status, static_cast<DWORD>(c.status));
         EXPECT_EQ(server.requests().size(), 1u);
     }
 }
@@ -157,27 +193,33 @@ TEST(HttpGet, LoopbackIsReachedDirectlyWhateverTheProxySetting) {
     EXPECT_EQ(body, "1");
 }
 
-TEST(HttpGet, FailsWithoutAServer) {
+TEST(HttpGet, FailsWithoutAServerAndSaysWhy) {
+    LocalHttpServer hangsUp(Behaviour::CloseAtOnce);
+    using enum HttpError;
     struct Case {
         const char* name;
         std::string url;
+        HttpError error;
     } cases[] = {
-        {"closed port", "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v"},
-        {"empty address", ""},
-        {"not an address", "version.txt"},
-        {"not http", "ftp://127.0.0.1/version.txt"},
-        {"no host", "http:///version.txt"},
+        {"closed port",
+         "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v", Unreachable},
+        {"hangs up at once", hangsUp.url(), Broken},
+        {"empty address", "", Unusable},
+        {"not an address", "version.txt", Unusable},
+        {"not http", "ftp://127.0.0.1/version.txt", Unusable},
+        {"no host", "http:///version.txt", Unusable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(httpGet(c.url, quickLimits()).empty());
+        const HttpResult result = httpGet(c.url, quickLimits());
+        EXPECT_TRUE(result.body.empty());
+        EXPECT_EQ(nameOf(result.error), nameOf(c.error));
+        EXPECT_EQ(result.status, 0u);
     }
-    LocalHttpServer hangsUp(Behaviour::CloseAtOnce);
-    EXPECT_TRUE(httpGet(hangsUp.url(), quickLimits()).empty());
 }
 
-// A server that never answers, or that never finishes its body, ends in an empty result
-// instead of a start-up that hangs. The elapsed times are recorded, not asserted.
+// A server that never answers, or that never finishes its body, ends in NoAnswer instead of
+// a start-up that hangs. The elapsed times are recorded, not asserted.
 TEST(HttpGet, GivesUpOnServersThatNeverFinish) {
     HttpLimits receiveTimeout = quickLimits(); // the receive time-out ends it
     HttpLimits deadline = quickLimits();       // only the total deadline can end it
@@ -198,7 +240,9 @@ TEST(HttpGet, GivesUpOnServersThatNeverFinish) {
         SCOPED_TRACE(c.name);
         LocalHttpServer server(c.behaviour);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_TRUE(httpGet(server.url(), c.limits).empty());
+        const HttpResult result = httpGet(server.url(), c.limits);
+        EXPECT_TRUE(result.body.empty());
+        EXPECT_EQ(nameOf(result.error), "NoAnswer");
         const auto elapsed = std::chrono::steady_clock::now() - start;
         testing::Test::RecordProperty(
             c.name,
@@ -216,7 +260,7 @@ TEST(PendingHttpGet, RunsBeforeItsBodyIsTakenAndHandsItOverOnce) {
         ::Sleep(5);
     EXPECT_EQ(server.requests().size(), 1u) << "nothing was asked before take()";
     EXPECT_EQ(text(pending.take()), "1");
-    EXPECT_TRUE(pending.take().empty());
+    EXPECT_TRUE(pending.take().body.empty());
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -247,20 +291,19 @@ TEST(UpdateNotice, EveryAnswerEndsWithThePageAndExitCodeZero) {
 TEST(CheckVersion, GoesOnOnlyWhenTheServerSaysExactlyOne) {
     struct Case {
         const char* name;
-        int status;
         std::string body;
         bool goesOn;
     } cases[] = {
-        {"one", 200, "1", true},
-        {"one and a line break", 200, "1\r\n", false},
-        {"leading blank", 200, " 1", false},
-        {"two", 200, "2", false},
-        {"empty body", 200, "", false},
-        {"not found", 404, "1", false},
+        {"one", "1", true},
+        {"one and a line break", "1\r\n", false},
+        {"leading blank", " 1", false},
+        {"two", "2", false},
+        {"empty body", "", false},
+        {"longer than any version text", std::string(64 * 1024 + 1, '1'), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LocalHttpServer server(c.status, c.body);
+        LocalHttpServer server(200, c.body);
         FakeShell shell({IDYES});
         EXPECT_EQ(checkVersion(shell, server.url(), kPage, quickLimits()), c.goesOn);
         EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : kAnsweredYes);
@@ -268,17 +311,84 @@ TEST(CheckVersion, GoesOnOnlyWhenTheServerSaysExactlyOne) {
     }
 }
 
-TEST(CheckVersion, AFailedFetchCountsAsANewerVersion) {
-    LocalHttpServer silent(Behaviour::Silent);
-    const std::string urls[] = {
-        "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/yunti/version.txt",
-        silent.url(),
+// A fetch that fails is not a newer version: the notice says what went wrong, 取消 ends the
+// program with exit code 1 and opens no download page.
+TEST(CheckVersion, AFailedFetchSaysWhyAndCancelEndsWithoutThePage) {
+    using Behaviour = LocalHttpServer::Behaviour;
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/yunti/version.txt";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
+        std::string notice;
+    } cases[] = {
+        {"refused", nullptr, "无法连接版本服务器，请检查网络后重试。"},
+        {"silent", [] { return std::make_unique<LocalHttpServer>(Behaviour::Silent); },
+         "版本服务器没有响应，请检查网络后重试。"},
+        {"not found", [] { return std::make_unique<LocalHttpServer>(404, "1"); },
+         "版本服务器出错（HTTP 404），请稍后重试。"},
+        {"server error", [] { return std::make_unique<LocalHttpServer>(503, ""); },
+         "版本服务器出错（HTTP 503），请稍后重试。"},
+        {"hangs up", [] { return std::make_unique<LocalHttpServer>(Behaviour::CloseAtOnce); },
+         "与版本服务器的连接中断，请检查网络后重试。"},
     };
-    for (const std::string& url : urls) {
-        SCOPED_TRACE(url);
-        FakeShell shell({IDYES});
-        EXPECT_FALSE(checkVersion(shell, url, kPage, quickLimits()));
-        EXPECT_EQ(shell.calls, kAnsweredYes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
+        FakeShell shell({IDCANCEL});
+        EXPECT_FALSE(checkVersion(shell, server ? server->url() : closed, kPage, quickLimits()));
+        EXPECT_EQ(shell.calls,
+                  (std::vector<std::string>{FakeShell::box(c.notice, kRetryCancel), "exit 1"}));
+    }
+    FakeShell shell({IDCANCEL});
+    EXPECT_FALSE(checkVersion(shell, "version.txt", kPage, quickLimits()));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{
+                               FakeShell::box("无法检查版本，请稍后重试。", kRetryCancel), "exit 1"}));
+}
+
+// 重试 fetches again: a server that has come up meanwhile decides as at a first start.
+TEST(CheckVersion, RetryFetchesAgain) {
+    const unsigned short port = LocalHttpServer::closedPort();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt";
+    const std::string refused = FakeShell::box("无法连接版本服务器，请检查网络后重试。", kRetryCancel);
+    struct Case {
+        const char* name;
+        const char* laterBody; // served from the second failure notice on; null: never
+        std::vector<int> answers;
+        bool goesOn;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"then one", "1", {IDRETRY, IDRETRY}, true, {refused, refused}},
+        {"then two", "2", {IDRETRY, IDRETRY, IDYES}, false,
+         {refused, refused, FakeShell::box(kFirst, kQuestion), "open " + kPage, "exit 0"}},
+        {"then cancel", nullptr, {IDRETRY, IDRETRY, IDCANCEL}, false,
+         {refused, refused, refused, "exit 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<LocalHttpServer> server;
+        FakeShell shell(c.answers);
+        shell.beforeAnswer = [&] {
+            if (c.laterBody && shell.calls.size() == 2)
+                server = std::make_unique<LocalHttpServer>(LocalHttpServer::FixedPort{port}, 200,
+                                                           c.laterBody);
+        };
+        std::string remote = "stale";
+        int fetches = 0;
+        EXPECT_EQ(checkVersion(
+                      shell,
+                      [&] {
+                          ++fetches;
+                          return httpGet(url, quickLimits());
+                      },
+                      kPage, remote),
+                  c.goesOn);
+        EXPECT_EQ(shell.calls, c.expected);
+        EXPECT_EQ(remote, c.laterBody ? c.laterBody : "");
+        EXPECT_EQ(fetches, 3);
+        if (server) {
+            EXPECT_EQ(server->requests().size(), 1u);
+        }
     }
 }
 

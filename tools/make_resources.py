@@ -46,7 +46,6 @@ RESOURCE_IDS = [
     ("IDR_STOCK_ARCHIVE", 200, "RCDATA", "stock_badges.rar", "client's stock badge files"),
     ("IDR_CAPTION_BUTTONS", 201, "RCDATA", "caption_buttons.png", "title bar button sheet"),
     ("IDR_MESSAGE_ICONS", 202, "RCDATA", "message_icons.png", "message box icons"),
-    ("IDR_RANK_PRESENT", 203, "RCDATA", "rank_present.png", "current-rank box before a pick"),
     ("IDR_RANK_TARGET", 204, "RCDATA", "rank_target.png", "target-rank box before a pick"),
 ]
 BADGE_ID_BASE = 1000
@@ -187,7 +186,7 @@ drawn by the generator's rasterizer in `tools/resources/`.
 | `yunti.ico` | program icon: golden ladder climbing into a cloud on a blue shield; 16, 32, 48 (BMP) and 256 (PNG) |
 | `stock_badges.rar` | the client's stock `class` folder as a RAR 4 archive of stored files, used to restore the original badges: `class\\BigClass_1..103.tga` (100x100, 24-bit), `class\\class_0..103.tga` (32x32, 32-bit), `class\\sclass_0..103.tga` (17x17, 32-bit), glint frames `class_LineEff_Ani0..9` and `class_AllEff_Ani0..5` (32x32), status icons (`GreenCommunityUser*`, `PayUserIcon*` 32x32 / 17x17, `Reject` 32x32) and `class\\VIP_2ND\\{12x12,17x19,23x26}\\VIP1..6.tga`. TGAs are uncompressed true-colour (type 2), bottom-left origin, with the TGA 2.0 footer. |
 | `badges/badge_1..103.png` | 30x30 RGBA picker badges, the same art as the client files |
-| `rank_present.png`, `rank_target.png` | 30x30 RGBA pictures shown in the two badge boxes before anything is picked (a "?" shield and a "+" shield) |
+| `rank_target.png` | 30x30 RGBA picture the target-rank badge box shows before a rank is picked (a "+" shield); the present-rank box starts with rank 1's badge |
 | `caption_buttons.png` | 729x20 RGBA title bar buttons; cells at x (normal, hover, pressed): close 0/40/80 (w 39), maximize 120/149/178, restore 207/236/265, minimize 294/323/352, menu 381/410/439, skin 468/497/526, feedback 555/584/613, settings 642/671/700 (w 28); glyphs and backgrounds lie in rows 2..19 |
 | `message_icons.png` | 200x40 RGBA, five 40x40 cells: error, warning, question, information, success |
 
@@ -232,7 +231,6 @@ def generate():
     write("README.md", README)
     write("caption_buttons.png", png_of(*sheets.caption_buttons()))
     write("message_icons.png", png_of(*sheets.message_icons()))
-    write("rank_present.png", png_of(*sheets.rank_present(PICKER_SIZE)))
     write("rank_target.png", png_of(*sheets.rank_target(PICKER_SIZE)))
     icon = [(s, sheets.app_icon(s)[2]) for s in (16, 32, 48, 256)]
     write("yunti.ico", imgfmt.ico_bytes(icon))
@@ -279,7 +277,7 @@ def previews(folder):
     save("caption_buttons.png", contact_sheet([sheets.caption_buttons()], 1, 3, background=(236, 236, 236)))
     save("message_icons.png", contact_sheet([sheets.message_icons()], 1, 3))
     save("icons.png", contact_sheet(
-        [sheets.app_icon(48), sheets.rank_present(), sheets.rank_target(),
+        [sheets.app_icon(48), sheets.rank_target(),
          sheets.community_icon(32), sheets.pay_user_icon(32), sheets.reject_icon(32),
          sheets.community_icon(17), sheets.pay_user_icon(17)], 8, 4))
     save("effects.png", contact_sheet(

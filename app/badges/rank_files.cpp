@@ -313,8 +313,9 @@ RankOperationOutcome restoreOriginals(const std::wstring& clientDir, StoreSessio
     std::vector<std::wstring> settled; // relative paths that hold their original again
     std::vector<std::wstring> changed; // files changed since the tool wrote them
     std::vector<std::wstring> damaged; // files whose original cannot be read back
-    // Every file is looked at before anything is written; what the file holds now is kept
-    // first wherever it is not the tool's own output.
+    // What each file put back holds now, kept before it is overwritten.
+    std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> toKeep;
+    // Every file is looked at before anything is written, to the store or to the client.
     const std::vector<TrackedFile> files = store.files();
     for (const TrackedFile& file : files) {
         if (file.change == TrackedFile::Change::None)
@@ -358,14 +359,17 @@ RankOperationOutcome restoreOriginals(const std::wstring& clientDir, StoreSessio
                           restoreFailure(displayPath(path) + " 被占用或是只读文件，" +
                                          kNothingChanged + kCloseTheGame),
                           notices);
-        if (auto problem = keepUnlessStock(store, file.relativePath, current))
-            return failed(Kind::RestoreFailed,
-                          restoreFailure("无法备份 " + displayPath(path) + " 现在的内容，因为" +
-                                         *problem + "。" + kNothingChanged),
-                          notices);
+        toKeep.push_back({file.relativePath, std::move(current)});
         putBacks.push_back({path, std::move(*original)});
         settled.push_back(file.relativePath);
     }
+    for (const auto& [relativePath, bytes] : toKeep)
+        if (auto problem = keepUnlessStock(store, relativePath, bytes))
+            return failed(Kind::RestoreFailed,
+                          restoreFailure("无法备份 " +
+                                         displayPath(clientDir + L"\\" + relativePath) +
+                                         " 现在的内容，因为" + *problem + "。" + kNothingChanged),
+                          notices);
 
     if (putBacks.empty() && changed.empty() && damaged.empty())
         return RankOperationOutcome::of(Kind::NothingToRestore).withNotices(notices);

@@ -158,13 +158,18 @@ RankOperationOutcome resetToStock(const std::wstring& clientDir, StoreSession& s
         break;
     }
 
-    // What the client holds where a file changes is kept first, then everything goes in as
-    // one step with the record of it.
+    // Every file is looked at first; what the client holds where a file changes is kept, then
+    // everything goes in as one step with the record of it.
     std::vector<FileReplacement> replacements;
     std::vector<std::wstring> folders;
+    struct Kept {
+        std::wstring relative;
+        std::vector<std::uint8_t> current;
+        std::optional<FileDigest> written;
+    };
+    std::vector<Kept> toKeep;
     for (StockFile& file : files) {
         const std::wstring destination = ui + file.belowUi;
-        const std::wstring relative = L"rez\\UI\\" + file.belowUi;
         if (pathExists(destination)) {
             std::vector<std::uint8_t> current;
             if (!readWholeFile(destination, current))
@@ -175,17 +180,20 @@ RankOperationOutcome resetToStock(const std::wstring& clientDir, StoreSession& s
             if (!canReplace(destination))
                 return failed(displayPath(destination) + " 被占用或是只读文件，" + kNothingChanged +
                               "请关闭游戏后重试。");
-            if (auto problem = store.keep(relative, current, BackupStore::Role::Original))
-                return failed("无法备份 " + displayPath(destination) + "，因为" + *problem + "。" +
-                              kNothingChanged);
-            const auto written = FileDigest::of(file.bytes);
-            if (!written)
-                return failed(std::string("无法计算校验值，") + kNothingChanged);
-            store.recordWritten(relative, *written);
+            toKeep.push_back(
+                {L"rez\\UI\\" + file.belowUi, std::move(current), FileDigest::of(file.bytes)});
         } else {
             folders.push_back(folderOf(destination));
         }
         replacements.push_back({destination, std::move(file.bytes)});
+    }
+    for (const Kept& kept : toKeep) {
+        if (!kept.written)
+            return failed(std::string("无法计算校验值，") + kNothingChanged);
+        if (auto problem = store.keep(kept.relative, kept.current, BackupStore::Role::Original))
+            return failed("无法备份 " + displayPath(clientDir + L"\\" + kept.relative) + "，因为" +
+                          *problem + "。" + kNothingChanged);
+        store.recordWritten(kept.relative, *kept.written);
     }
     if (replacements.empty())
         return RankOperationOutcome::of(Kind::NothingToRestore).withNotices(notices);

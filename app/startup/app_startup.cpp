@@ -4,6 +4,8 @@
 #include "app/badges/rank_files.h"
 #include "app/badges/stock_archive.h"
 
+#include <utility>
+
 namespace yunti {
 
 skinui::AttachOptions mainWindowSkinOptions() {
@@ -19,14 +21,15 @@ skinui::AttachOptions mainWindowSkinOptions() {
 bool runStartupHandler(MainWindow& window, VersionTexts& texts, const StartupSettings& settings) {
     texts.local = std::string(kLocalVersion);
     // A GET started before the window was made has run meanwhile; its answer is awaited
-    // here, and nothing is skinned or shown before it is known.
-    texts.remote =
-        remoteVersionText(settings.versionFetch ? settings.versionFetch->take()
-                                                : httpGet(settings.versionUrl, settings.limits));
-    if (texts.remote != texts.local) {
-        runUpdateNotice(settings.shell, settings.downloadPage);
+    // here, and nothing is skinned or shown before it is known. A retry asks again.
+    PendingHttpGet* started = settings.versionFetch;
+    auto fetch = [&] {
+        if (PendingHttpGet* first = std::exchange(started, nullptr))
+            return first->take();
+        return httpGet(settings.versionUrl, settings.limits);
+    };
+    if (!checkVersion(settings.shell, fetch, settings.downloadPage, texts.remote))
         return false;
-    }
     window.attachSkin(mainWindowSkinOptions());
     setWindowText(window.hwnd(), kMainWindowCaption);
     dropArchive(); // silent: a failed drop shows up only when a restore needs the archive

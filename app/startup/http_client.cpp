@@ -4,7 +4,7 @@
 
 namespace yunti {
 
-std::vector<std::uint8_t> httpGet(const std::string& url, const HttpLimits& limits) {
+HttpResult httpGet(const std::string& url, const HttpLimits& limits) {
     return PendingHttpGet(url, limits).take();
 }
 

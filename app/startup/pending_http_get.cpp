@@ -143,16 +143,40 @@ struct RequestHandles {
     UniqueInternet request;
 };
 
+HttpResult failed(HttpError error, DWORD status = 0) {
+    return HttpResult{{}, error, status};
+}
+
+// What a failed WinHTTP call means for the user, from the thread's last error. Wine's
+// WinHTTP passes some socket errors through as they are, so those count too.
+HttpResult failedCall() {
+    switch (::GetLastError()) {
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    case ERROR_WINHTTP_AUTO_PROXY_SERVICE_ERROR:
+    case WSAECONNREFUSED:
+    case WSAENETDOWN:
+    case WSAENETUNREACH:
+    case WSAEHOSTUNREACH:
+        return failed(HttpError::Unreachable);
+    case ERROR_WINHTTP_TIMEOUT:
+    case WSAETIMEDOUT:
+        return failed(HttpError::NoAnswer);
+    default: // reset, not HTTP, TLS, too many redirects...
+        return failed(HttpError::Broken);
+    }
+}
+
 // The request itself, run on the worker thread; the handles it opens stay in `handles`.
 // Gives up between steps once `cancelled` is set (the caller's deadline has passed and
 // nobody waits for the answer).
-std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limits,
-                                const std::atomic<bool>& cancelled, RequestHandles& handles) {
+HttpResult fetch(const std::wstring& url, const HttpLimits& limits,
+                 const std::atomic<bool>& cancelled, RequestHandles& handles) {
     if (!winHttp().complete())
-        return {};
+        return failed(HttpError::Unusable);
     const std::optional<ParsedUrl> parsed = parseUrl(url);
     if (!parsed)
-        return {};
+        return failed(HttpError::Unusable);
 
     const DWORD access = isLoopbackHost(parsed->host) ? WINHTTP_ACCESS_TYPE_NO_PROXY
                                                       : WINHTTP_ACCESS_TYPE_DEFAULT_PROXY;
@@ -160,42 +184,50 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
     session.reset(
         winHttp().open(L"Yunti", access, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session)
-        return {};
+        return failed(HttpError::Unusable);
     if (!winHttp().setTimeouts(session.get(), timeoutMs(limits.connectMs),
                                timeoutMs(limits.connectMs), timeoutMs(limits.sendMs),
                                timeoutMs(limits.receiveMs)))
-        return {};
+        return failed(HttpError::Unusable);
 
     UniqueInternet& connection = handles.connection;
     connection.reset(winHttp().connect(session.get(), parsed->host.c_str(), parsed->port, 0));
     if (!connection)
-        return {};
+        return failedCall();
     // WinHTTP keeps no cache; REFRESH also asks proxies on the way not to answer from theirs.
     const DWORD flags = WINHTTP_FLAG_REFRESH | (parsed->secure ? WINHTTP_FLAG_SECURE : 0);
     UniqueInternet& request = handles.request;
     request.reset(winHttp().openRequest(connection.get(), L"GET", parsed->pathAndQuery.c_str(),
                                         nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                         flags));
-    if (!request || cancelled)
-        return {};
+    if (!request)
+        return failedCall();
+    if (cancelled)
+        return failed(HttpError::NoAnswer);
     // The wait for the response head has a time-out of its own (90 s by default), which
     // WinHttpSetTimeouts leaves alone.
     DWORD headTimeout = static_cast<DWORD>(timeoutMs(limits.receiveMs));
     if (!winHttp().setOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headTimeout,
                              sizeof headTimeout))
-        return {};
+        return failed(HttpError::Unusable);
     if (!winHttp().sendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                               WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        cancelled || !winHttp().receiveResponse(request.get(), nullptr) || cancelled)
-        return {};
+                               WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
+        return failedCall();
+    if (cancelled)
+        return failed(HttpError::NoAnswer);
+    if (!winHttp().receiveResponse(request.get(), nullptr))
+        return failedCall();
+    if (cancelled)
+        return failed(HttpError::NoAnswer);
 
     DWORD status = 0;
     DWORD size = sizeof status;
     if (!winHttp().queryHeaders(
             request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
-        status != HTTP_STATUS_OK)
-        return {};
+            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        return failed(HttpError::Broken);
+    if (status != HTTP_STATUS_OK)
+        return failed(HttpError::Status, status);
     // A declared length over the cap fails before any of the body is read.
     DWORD declaredLength = 0;
     size = sizeof declaredLength;
@@ -203,19 +235,24 @@ std::vector<std::uint8_t> fetch(const std::wstring& url, const HttpLimits& limit
             request.get(), WINHTTP_QUERY_CONTENT_LENGTH | WINHTTP_QUERY_FLAG_NUMBER,
             WINHTTP_HEADER_NAME_BY_INDEX, &declaredLength, &size, WINHTTP_NO_HEADER_INDEX) &&
         declaredLength > limits.maxBodyBytes)
-        return {};
+        return failed(HttpError::TooLong, status);
 
-    std::vector<std::uint8_t> body;
+    HttpResult result{{}, HttpError::None, status};
     std::uint8_t chunk[4096];
     for (;;) {
+        if (cancelled)
+            return failed(HttpError::NoAnswer, status);
         DWORD read = 0;
-        if (cancelled || !winHttp().readData(request.get(), chunk, sizeof chunk, &read))
-            return {};
+        if (!winHttp().readData(request.get(), chunk, sizeof chunk, &read)) {
+            HttpResult failure = failedCall();
+            failure.status = status;
+            return failure;
+        }
         if (read == 0)
-            return body;
-        if (read > limits.maxBodyBytes - body.size())
-            return {};
-        body.insert(body.end(), chunk, chunk + read);
+            return result;
+        if (read > limits.maxBodyBytes - result.body.size())
+            return failed(HttpError::TooLong, status);
+        result.body.insert(result.body.end(), chunk, chunk + read);
     }
 }
 
@@ -226,7 +263,7 @@ struct PendingHttpGet::Shared {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    std::vector<std::uint8_t> body;
+    HttpResult result;
     std::atomic<bool> cancelled{false};
 };
 
@@ -236,10 +273,10 @@ PendingHttpGet::PendingHttpGet(const std::string& url, const HttpLimits& limits)
     try {
         std::thread([shared = shared_, url = skinui::toWide(url), limits] {
             RequestHandles handles;
-            std::vector<std::uint8_t> body = fetch(url, limits, shared->cancelled, handles);
+            HttpResult result = fetch(url, limits, shared->cancelled, handles);
             {
                 std::lock_guard<std::mutex> lock(shared->mutex);
-                shared->body = std::move(body);
+                shared->result = std::move(result);
                 shared->finished = true;
                 shared->done.notify_all();
             }
@@ -255,17 +292,17 @@ PendingHttpGet::~PendingHttpGet() {
         shared_->cancelled = true;
 }
 
-std::vector<std::uint8_t> PendingHttpGet::take() {
+HttpResult PendingHttpGet::take() {
     if (!shared_ || taken_)
-        return {};
+        return failed(HttpError::Unusable);
     taken_ = true;
     std::unique_lock<std::mutex> lock(shared_->mutex);
     if (!shared_->done.wait_until(lock, deadline_, [&] { return shared_->finished; })) {
         // The worker may sit in a blocking receive; its own time-outs end it later.
         shared_->cancelled = true;
-        return {};
+        return failed(HttpError::NoAnswer);
     }
-    return std::move(shared_->body);
+    return std::move(shared_->result);
 }
 
 } // namespace yunti

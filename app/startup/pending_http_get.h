@@ -24,9 +24,9 @@ class PendingHttpGet final {
     PendingHttpGet(const PendingHttpGet&) = delete;
     PendingHttpGet& operator=(const PendingHttpGet&) = delete;
 
-    // Waits for the answer until the deadline and returns the body, as httpGet does; only
-    // the first call waits, later ones return an empty body.
-    std::vector<std::uint8_t> take();
+    // Waits for the answer until the deadline and returns it, as httpGet does; only the
+    // first call waits, later ones return an empty body with the error Unusable.
+    HttpResult take();
 
   private:
     struct Shared;

@@ -23,6 +23,15 @@ const char* const kFirstNotice = "系统发现最新版本，请下载最新的�
 const char* const kSecondNotice = "当前不是最新版本，请下载最新的版本。";
 const char* const kFinalNotice = "很抱歉，当前版本已失效停用，请下载最新版本使用。";
 
+// A fetch that failed, by what went wrong.
+const char* const kUnreachableNotice = "无法连接版本服务器，请检查网络后重试。";
+const char* const kNoAnswerNotice = "版本服务器没有响应，请检查网络后重试。";
+const char* const kBrokenNotice = "与版本服务器的连接中断，请检查网络后重试。";
+const char* const kUnusableNotice = "无法检查版本，请稍后重试。";
+// With the status code in the brackets.
+const char* const kStatusNoticeStart = "版本服务器出错（HTTP ";
+const char* const kStatusNoticeEnd = "），请稍后重试。";
+
 class RealSystemShell final : public SystemShell {
   public:
     int messageBox(const std::string& text, const std::string& caption, UINT flags) override {
@@ -76,12 +85,51 @@ void runUpdateNotice(SystemShell& shell, const std::string& page) {
     shell.exitProcess(0);
 }
 
+std::string fetchFailureNotice(const HttpResult& result) {
+    switch (result.error) {
+    case HttpError::Unreachable:
+        return kUnreachableNotice;
+    case HttpError::NoAnswer:
+        return kNoAnswerNotice;
+    case HttpError::Status:
+        return kStatusNoticeStart + std::to_string(result.status) + kStatusNoticeEnd;
+    case HttpError::Broken:
+        return kBrokenNotice;
+    default:
+        return kUnusableNotice;
+    }
+}
+
+bool offerRetry(SystemShell& shell, const HttpResult& result) {
+    if (shell.messageBox(fetchFailureNotice(result), kNoticeCaption,
+                         MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL) == IDRETRY)
+        return true;
+    shell.exitProcess(1);
+    return false;
+}
+
+bool checkVersion(SystemShell& shell, const std::function<HttpResult()>& fetch,
+                  const std::string& page, std::string& remote) {
+    for (;;) {
+        const HttpResult result = fetch();
+        // A body too long to be kept is still the server's answer, and not "1".
+        if (result.error == HttpError::None || result.error == HttpError::TooLong) {
+            remote = remoteVersionText(result.body);
+            if (isCurrentVersion(remote))
+                return true;
+            runUpdateNotice(shell, page);
+            return false;
+        }
+        remote.clear();
+        if (!offerRetry(shell, result))
+            return false;
+    }
+}
+
 bool checkVersion(SystemShell& shell, const std::string& url, const std::string& page,
                   const HttpLimits& limits) {
-    if (isCurrentVersion(remoteVersionText(httpGet(url, limits))))
-        return true;
-    runUpdateNotice(shell, page);
-    return false;
+    std::string remote;
+    return checkVersion(shell, [&] { return httpGet(url, limits); }, page, remote);
 }
 
 } // namespace yunti

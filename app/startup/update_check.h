@@ -1,12 +1,15 @@
 #pragma once
 // The version check at start: fetch the maker's version text, compare it with this
-// program's, and when they differ send the user to the download page and end.
+// program's, and when they differ send the user to the download page and end. A fetch that
+// fails says so, and the user may try again or end the program: the program never goes on
+// without a fetched "1", and never calls a failed fetch a newer version.
 
 #include "app/startup/http_client.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +50,25 @@ SystemShell& realSystemShell();
 // two skips the rest), then opens `page` and ends the process with exit code 0.
 void runUpdateNotice(SystemShell& shell, const std::string& page);
 
-// Fetches `url`, compares its text with kLocalVersion and runs the update notice when they
-// differ (a failed fetch counts as different). Returns true when the program may go on;
-// false only when the shell's exitProcess returned.
+// The one-line notice of a fetch that failed (`result.error` is not None): what went wrong
+// and what the user can do. Not asked for a body that was fetched.
+std::string fetchFailureNotice(const HttpResult& result);
+
+// Tells the user the version could not be checked (fetchFailureNotice, 重试 and 取消).
+// True for 重试; for 取消 (or a closed box) the process ends with exit code 1, without the
+// download page, and false comes back only when the shell's exitProcess returned.
+bool offerRetry(SystemShell& shell, const HttpResult& result);
+
+// The version check. `fetch` makes the GET; it is called again each time the user asks to
+// retry a failed one. A body (a 200 response, or one too long to be a version text) is
+// compared with kLocalVersion: equal, the program may go on; different, the update notice
+// runs. A failed fetch goes to offerRetry. True when the program may go on, with the text
+// in `remote`; false only when the shell's exitProcess returned (`remote` then holds the
+// text fetched, empty after failures).
+bool checkVersion(SystemShell& shell, const std::function<HttpResult()>& fetch,
+                  const std::string& page, std::string& remote);
+
+// The same for a GET of `url` with `limits` each time.
 bool checkVersion(SystemShell& shell = realSystemShell(), const std::string& url = versionUrl(),
                   const std::string& page = downloadPage(), const HttpLimits& limits = {});
 

@@ -15,8 +15,7 @@ Picture decode(int resourceId) {
 
 } // namespace
 
-BadgePictures::BadgePictures()
-    : presentPlaceholder_(decode(IDR_RANK_PRESENT)), targetPlaceholder_(decode(IDR_RANK_TARGET)) {}
+BadgePictures::BadgePictures() : targetPlaceholder_(decode(IDR_RANK_TARGET)) {}
 
 Picture BadgePictures::badge(int rank) const {
     if (rank < 1 || rank > kRankCount)

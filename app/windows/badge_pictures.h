@@ -1,8 +1,9 @@
 #pragma once
-// The badge pictures of the forms: the 103 rank badges of the pickers and the two pictures
-// the main window's badge boxes show before a pick, decoded once from the program's
-// resources. The two placeholders are decoded at once, a badge when it is first asked for
-// (a picker's first opening), so start-up does not wait for 103 pictures it does not show.
+// The badge pictures of the forms: the 103 rank badges of the pickers and the picture the
+// main window's target-rank box shows before a pick, decoded once from the program's
+// resources. A badge is decoded when it is first asked for (rank 1 at start, for the
+// present-rank box; the rest at a picker's first opening), so start-up does not wait for
+// 103 pictures it does not show.
 
 #include "app/windows/picture_box.h"
 
@@ -14,18 +15,16 @@ inline constexpr int kRankCount = 103;
 
 class BadgePictures final {
   public:
-    // Decodes the placeholders; GDI+ must have been started. A picture that is missing from
+    // Decodes the placeholder; GDI+ must have been started. A picture that is missing from
     // the resources stays empty (its boxes then show only the skin behind them).
     BadgePictures();
 
     // The badge of rank 1..103, decoded on the first call; null for any other number.
     Picture badge(int rank) const;
-    const Picture& presentPlaceholder() const { return presentPlaceholder_; }
     const Picture& targetPlaceholder() const { return targetPlaceholder_; }
 
   private:
     mutable std::array<Picture, kRankCount> badges_; // null until first asked for
-    Picture presentPlaceholder_;
     Picture targetPlaceholder_;
 };
 

@@ -1,6 +1,7 @@
 #include "app/windows/main_window.h"
 
 #include "app/windows/child_painting.h"
+#include "app/windows/client_badge_loader.h"
 #include "app/badges/rank_files.h"
 #include "app/badges/store/store_session.h"
 #include "resource_ids.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr const wchar_t* kMainClassName = L"YuntiMainWindow";
 
 constexpr const char* kBrowseTitle = "请选择目录";
+// The present rank before the player picks one.
+constexpr int kStartingRank = 1;
 constexpr const char* kFolderRight = "选择游戏路径正确!";
 constexpr const char* kFolderWrong = "选择游戏路径错误!";
 constexpr int kIconNone = 0;
@@ -41,6 +44,7 @@ MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser)
                      [this](int rank, const Picture& picture) {
                          setWindowText(control(PresentRankEdit), std::to_string(rank));
                          presentBadge_.setPicture(picture);
+                         presentRankPicked_ = true;
                      }),
       targetPicker_(skins.targetPicker, pictures_, [this](int rank, const Picture& picture) {
           setWindowText(control(TargetRankEdit), std::to_string(rank));
@@ -98,7 +102,7 @@ void MainWindow::createControls() {
     createControl(hwnd_, L"STATIC", "现在的军衔等级：", SS_OWNERDRAW, 42, 95, 96, 24,
                   PresentRankLabel, text);
     presentBadge_.create(hwnd_, 144, 92, 30, 30, true);
-    presentBadge_.setPicture(pictures_.presentPlaceholder());
+    showStartingPresentBadge();
     presentBadge_.setOnLeftPress([this] { togglePresentPicker(); });
     createControl(hwnd_, L"STATIC", "修改的军衔等级：", SS_OWNERDRAW, 215, 95, 96, 24,
                   TargetRankLabel, text);
@@ -110,7 +114,7 @@ void MainWindow::createControls() {
     createControl(hwnd_, L"BUTTON", "修改", button | WS_TABSTOP, 255, 144, 120, 24, SwitchButton,
                   text);
     // Storage of the two rank texts, outside the window's area.
-    editBox(PresentRankEdit, "1", 436, 108, 85, 16, 0);
+    editBox(PresentRankEdit, std::to_string(kStartingRank), 436, 108, 85, 16, 0);
     editBox(TargetRankEdit, "", 436, 131, 85, 17, 0);
     createControl(hwnd_, L"BUTTON", "？", button, 1296, 202, 20, 20, AboutButton,
                   static_cast<HFONT>(aboutFont_.get()));
@@ -199,6 +203,21 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
     return ClientBadges(skinui::toUtf8(folder), std::move(originals));
 }
 
+void MainWindow::showStartingPresentBadge() {
+    Picture picture = pictures_.badge(kStartingRank);
+    if (const std::optional<ClientBadges> client = badgesForPicker())
+        if (const std::optional<RgbaImage> own =
+                client->badge(kStartingRank, RankPicker::kBadgeSize))
+            if (Picture decoded = pictureOf(*own))
+                picture = std::move(decoded);
+    presentBadge_.setPicture(std::move(picture));
+}
+
+void MainWindow::folderChanged() {
+    if (!presentRankPicked_)
+        showStartingPresentBadge();
+}
+
 void MainWindow::togglePresentPicker() {
     if (presentPicker_.isLoaded()) {
         presentPicker_.close();
@@ -282,6 +301,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
             onCommand(LOWORD(wParam));
+        else if (HIWORD(wParam) == EN_CHANGE && LOWORD(wParam) == ClientDirEdit)
+            folderChanged();
         else if (wParam == IDCANCEL && lParam == 0)
             closeQuery(); // Esc in the window's dialog keys: an open picker closes
         return 0;

@@ -6,7 +6,10 @@
 //          [      还原      ]            [      修改      ]
 //
 // The two rank texts live in edit boxes outside the window's area (当前 starts as "1",
-// 当前军衔 empty), and so does the about button. A click on a badge opens that badge's
+// 当前军衔 empty), and so does the about button. The present-rank badge shows the rank the
+// tool acts on from the start: rank 1's badge until a present rank is picked (the client's
+// own when the folder field names a client); the target-rank badge stays empty ("+") until
+// a target rank is picked. A click on a badge opens that badge's
 // picker beside the window; at most one picker is open at a time, and when the folder field
 // names a client folder it shows that client's own badges. Every outcome is shown in the
 // skinned message box, owned by this window.
@@ -78,8 +81,9 @@ class MainWindow final {
     void setOnCreated(CreatedHandler handler) { onCreated_ = std::move(handler); }
     // Called when the window is destroyed (the program ends then).
     void setOnDestroyed(std::function<void()> handler) { onDestroyed_ = std::move(handler); }
-    // Where the pickers get the original bytes of badge files the tool has changed; asked
-    // before the client's files, from the pickers' decoding thread.
+    // Where the pickers and the present-rank badge get the original bytes of badge files the
+    // tool has changed; asked before the client's files, from the pickers' decoding thread
+    // and from the window's thread.
     void setOriginalBadgeBytes(ClientBadges::OriginalBytes originals) {
         originalBadgeBytes_ = std::move(originals);
     }
@@ -104,6 +108,8 @@ class MainWindow final {
     void aboutMessage();
     void togglePresentPicker();
     void toggleTargetPicker();
+    // The folder field changed (typed, or set by 选择目录).
+    void folderChanged();
     // The close query: closes whichever picker is open. Never vetoes the close.
     void closeQuery();
 
@@ -135,6 +141,10 @@ class MainWindow final {
     // The badges a picker opened now shows: the client's when the folder field names a
     // client folder.
     std::optional<ClientBadges> badgesForPicker() const;
+    // Until a present rank is picked: the badge of the starting present rank ("1") in the
+    // present-rank box, as a picker opened now shows that rank (the client's own when the
+    // folder field names a client and its file is usable, the program's otherwise).
+    void showStartingPresentBadge();
 
     skinui::SkinWindow& skin_;
     FolderBrowser& folderBrowser_;
@@ -149,6 +159,9 @@ class MainWindow final {
     CreatedHandler onCreated_;
     std::function<void()> onDestroyed_;
     HWND hwnd_ = nullptr;
+    // Whether a present rank has been picked; until then the present-rank box follows the
+    // folder field.
+    bool presentRankPicked_ = false;
     // The child that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/windows/rank_picker.h"
 
 #include "app/windows/child_painting.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/text_conversion.h"
 
 namespace yunti {
@@ -82,9 +83,24 @@ void RankPicker::skinAndPlace(HWND mainWindow) {
     RECT own{};
     ::GetWindowRect(mainWindow, &main);
     ::GetWindowRect(hwnd_, &own);
-    const int left = main.left + (main.right - main.left) - kOverlap;
-    ::SetWindowPos(hwnd_, nullptr, left, own.top, 0, 0,
+    const POINT place = placeBeside(main, own, skinui::monitorAreasOf(mainWindow).work);
+    ::SetWindowPos(hwnd_, nullptr, place.x, place.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT RankPicker::placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea) {
+    const LONG width = picker.right - picker.left;
+    const LONG rightSide = mainWindow.right - kOverlap;       // the picker's left edge
+    const LONG leftSide = mainWindow.left + kOverlap - width; // on either side
+    auto fits = [&](LONG left) { return left >= workArea.left && left + width <= workArea.right; };
+    LONG left = rightSide;
+    if (!fits(rightSide)) {
+        const LONG roomRight = workArea.right - rightSide;
+        const LONG roomLeft = leftSide + width - workArea.left;
+        if (fits(leftSide) || roomLeft > roomRight)
+            left = leftSide;
+    }
+    return skinui::placedInside(RECT{left, picker.top, left + width, picker.bottom}, workArea);
 }
 
 void RankPicker::close() {

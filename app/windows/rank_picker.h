@@ -88,6 +88,15 @@ class RankPicker final {
     // True while client badges are still being decoded for the open picker.
     bool decodingClientBadges() const { return clientBadges_ && !clientBadges_->finished(); }
 
+    // Where a picker whose window is at `picker` goes for a main window at `mainWindow`, on a
+    // monitor whose work area is `workArea` (all in screen pixels): beside the main window,
+    // overlapping its right edge by kOverlap, the top kept. Where it does not fit there but
+    // does on the main window's left side, it goes there, overlapping the left edge as much;
+    // where it fits on neither side, on the side with more room. In any case it is moved
+    // wholly inside the work area, so the player can reach every badge: the picker has no
+    // caption to drag it by.
+    static POINT placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea);
+
     // Top left corner of the badge of rank r: ten columns on a 35-pixel pitch from (10, 23).
     static constexpr POINT badgeOrigin(int rank) {
         return POINT{10 + 35 * ((rank - 1) % 10), 23 + 35 * ((rank - 1) / 10)};
@@ -97,7 +106,8 @@ class RankPicker final {
     template <typename> friend LRESULT CALLBACK objectWindowProc(HWND, UINT, WPARAM, LPARAM);
     void setHandle(HWND hwnd);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // The created event: skin the window and put it beside the main window.
+    // The created event: skin the window and put it beside the main window (placeBeside, on
+    // the main window's monitor).
     void skinAndPlace(HWND mainWindow);
     // Puts the client badges decoded so far into their boxes.
     void takeClientBadges();

@@ -17,10 +17,17 @@ HICON windowIconOf(HWND hwnd) {
 std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::string_view text,
                                    Gdiplus::GpFont* font, Gdiplus::GpStringFormat* format,
                                    const RectF& layout) {
+    // Measured up to the first NUL, as the text would be drawn.
+    return measureString(graphics, std::wstring_view(toWide(text.substr(0, text.find('\0')))), font,
+                         format, layout);
+}
+
+std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::wstring_view text,
+                                   Gdiplus::GpFont* font, Gdiplus::GpStringFormat* format,
+                                   const RectF& layout) {
     if (!graphics || !font)
         return std::nullopt;
-    // Measured up to the first NUL, as the text would be drawn.
-    const std::wstring wide = toWide(text.substr(0, text.find('\0')));
+    const std::wstring wide(text); // GDI+ wants a terminated string
     const Gdiplus::RectF layoutRect = toGpRectF(layout);
     Gdiplus::RectF bounds;
     if (Gdiplus::DllExports::GdipMeasureString(graphics, wide.c_str(),

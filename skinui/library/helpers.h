@@ -20,5 +20,9 @@ HICON windowIconOf(HWND hwnd);
 std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::string_view text,
                                    Gdiplus::GpFont* font, Gdiplus::GpStringFormat* format,
                                    const RectF& layout);
+// The same for a UTF-16 text (measured whole, NULs included).
+std::optional<RectF> measureString(Gdiplus::GpGraphics* graphics, std::wstring_view text,
+                                   Gdiplus::GpFont* font, Gdiplus::GpStringFormat* format,
+                                   const RectF& layout);
 
 } // namespace skinui

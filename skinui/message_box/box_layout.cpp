@@ -1,5 +1,7 @@
 #include "skinui/message_box/box_layout.h"
 
+#include <algorithm>
+
 namespace skinui {
 
 namespace {
@@ -81,9 +83,24 @@ BoxGeometry boxGeometry(int iconKind, const std::optional<RectF>& measured) {
     return box;
 }
 
-POINT centredOn(int screenWidth, int screenHeight, int width, int height) {
-    return POINT{static_cast<LONG>((double(screenWidth) - width) / 2),
-                 static_cast<LONG>((double(screenHeight) - height) / 2)};
+int maxBoxWidth(const RECT& workArea) {
+    return std::max(MessageBoxWidth, static_cast<int>((workArea.right - workArea.left) / 2));
+}
+
+double maxTextWidth(int iconKind, int boxWidth) {
+    const BoxGeometry first = boxGeometry(iconKind, std::nullopt);
+    return boxWidth - (double(first.width) - double(first.text.width));
+}
+
+POINT boxPlace(const MonitorAreas& areas, int width, int height) {
+    // Centred the way the box always was on the screen: the division in double precision,
+    // truncated toward zero.
+    const RECT& monitor = areas.monitor;
+    const LONG left =
+        monitor.left + static_cast<LONG>((double(monitor.right - monitor.left) - width) / 2);
+    const LONG top =
+        monitor.top + static_cast<LONG>((double(monitor.bottom - monitor.top) - height) / 2);
+    return placedInside(RECT{left, top, left + width, top + height}, areas.work);
 }
 
 } // namespace skinui

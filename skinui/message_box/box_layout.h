@@ -2,6 +2,7 @@
 // The message box's fixed tables and its geometry, apart from any window: the button sets,
 // the icon cells, the size a text needs and where the box goes on the screen.
 
+#include "skinui/library/monitor_areas.h"
 #include "skinui/library/rect_f.h"
 
 #include <windows.h>
@@ -62,7 +63,18 @@ struct BoxGeometry {
 };
 BoxGeometry boxGeometry(int iconKind, const std::optional<RectF>& measured);
 
-// The top-left corner that centres a box of that size on a screen of that size.
-POINT centredOn(int screenWidth, int screenHeight, int width, int height);
+// How wide a box may grow on a monitor whose work area is `workArea` before its text
+// wraps: half the work area's width, and never less than the box's first width. A text that
+// would make the box wider is broken into lines no wider than maxTextWidth, and the box
+// grows in height instead.
+int maxBoxWidth(const RECT& workArea);
+// The widest a line of text may be in a box at most `boxWidth` wide: that width less the
+// margins beside the text (60, or 120 with an icon).
+double maxTextWidth(int iconKind, int boxWidth);
+
+// Where a box of that size goes: centred on the monitor, then moved wholly inside its work
+// area (a box that fits there is not moved; one larger than the work area keeps its title
+// in it).
+POINT boxPlace(const MonitorAreas& areas, int width, int height);
 
 } // namespace skinui

@@ -1,16 +1,19 @@
 // showSkinMessageBox: building the box, its handlers and the modal loop.
 //
-// Showing a box, in order: the window (class "Ex_DirectUI", centred, 320 x 150) with the
-// owner's small icon and the icon-kind property; the painter and the re-layout installed;
-// attached as a layered, fixed-size skinned window with a title and a close button; the
-// click and key handlers installed; the text measured and the box grown to fit it; the
-// owner's look taken over; the buttons and the label created; onCreated; the beep; the
-// focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
+// Showing a box, in order: the window (class "Ex_DirectUI", 320 x 150, centred on the
+// owner's monitor and inside its work area) with the owner's small icon and the icon-kind
+// property; the painter and the re-layout installed; attached as a layered, fixed-size
+// skinned window with a title and a close button; the click and key handlers installed; the
+// text measured and the box grown to fit it (up to half the work area's width, the text
+// wrapped beyond that); the owner's look taken over; the buttons and the label created; onCreated;
+// the beep; the focus on button 1; shown, the owner disabled; the modal loop until the box is gone.
 
 #include "skinui/message_box/skin_message_box.h"
 
+#include "skinui/drawing/text_wrapping.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/box_layout.h"
 #include "skinui/message_box/box_painter.h"
@@ -59,9 +62,36 @@ void enableOwner() {
         ::EnableWindow(open->owner, TRUE);
 }
 
-POINT centredOnScreen(int width, int height) {
-    return centredOn(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), width,
-                     height);
+// The text as the box shows it, and the box's size and text rectangle for it: measured
+// unwrapped in the library's font, and, when that would make the box wider than its monitor
+// allows, broken into lines that fit and measured again. Nothing is measured when the box
+// has no frame graphics yet: the box keeps its first size.
+struct LaidOutText {
+    std::string text;
+    BoxGeometry geometry;
+};
+LaidOutText layOutText(HWND box, std::string_view text, int iconKind, const RECT& workArea) {
+    LaidOutText laidOut{std::string(text), boxGeometry(iconKind, std::nullopt)};
+    const WindowRecord* record = windowRecord(findWindowIndex(box));
+    if (!record)
+        return laidOut;
+    Gdiplus::GpGraphics* graphics = record->frame.graphics();
+    Gdiplus::GpFont* font = Library::instance().defaultFont.get();
+    laidOut.geometry = boxGeometry(iconKind, measureString(graphics, text, font, nullptr, RectF{}));
+    const int widest = maxBoxWidth(workArea);
+    if (laidOut.geometry.width <= widest)
+        return laidOut;
+    const std::wstring wrapped =
+        wrapText(toWide(text.substr(0, text.find('\0'))), maxTextWidth(iconKind, widest),
+                 [&](std::wstring_view line) {
+                     const std::optional<RectF> measured =
+                         measureString(graphics, line, font, nullptr, RectF{});
+                     return measured ? double(measured->width) : 0.0;
+                 });
+    laidOut.text = toUtf8(wrapped);
+    laidOut.geometry = boxGeometry(
+        iconKind, measureString(graphics, std::wstring_view(wrapped), font, nullptr, RectF{}));
+    return laidOut;
 }
 
 // A copy of the whole picture in its own pixel format; the caller owns it.
@@ -314,8 +344,10 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
         return showSystemMessageBox(owner, text, options);
     const std::string title = options.title.value_or(DefaultTitle);
 
+    // On the owner's monitor (the primary one without an owner).
+    const MonitorAreas monitor = monitorAreasOf(owner);
     BoxGeometry geometry = boxGeometry(options.iconKind, std::nullopt);
-    POINT at = centredOnScreen(geometry.width, geometry.height);
+    POINT at = boxPlace(monitor, geometry.width, geometry.height);
     const HWND box = ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(),
                                        toWide(title).c_str(), BoxStyle, at.x, at.y,
                                        geometry.width, geometry.height, owner, nullptr,
@@ -348,24 +380,17 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     window.onKeyDown(handleKey);
     window.setMessageHook(boxMessageHook);
 
-    // The text unwrapped, in the library's font: a wider or taller text grows the box.
-    if (const WindowRecord* record = windowRecord(findWindowIndex(box))) {
-        const std::optional<RectF> measured =
-            measureString(record->frame.graphics(), text, Library::instance().defaultFont.get(),
-                          nullptr, RectF{});
-        geometry = boxGeometry(options.iconKind, measured);
-        if (geometry.grewWider || geometry.grewTaller) {
-            // Each growth re-centres the box; the width first.
-            if (geometry.grewWider) {
-                const int height = MessageBoxHeight;
-                at = centredOnScreen(geometry.width, height);
-                ::MoveWindow(box, at.x, at.y, geometry.width, height, FALSE);
-            }
-            if (geometry.grewTaller) {
-                at = centredOnScreen(geometry.width, geometry.height);
-                ::MoveWindow(box, at.x, at.y, geometry.width, geometry.height, FALSE);
-            }
-        }
+    // A wider or taller text grows the box; a text too wide for the monitor wraps.
+    const LaidOutText laidOut = layOutText(box, text, options.iconKind, monitor.work);
+    geometry = laidOut.geometry;
+    // Each growth places the box again; the width first.
+    if (geometry.grewWider) {
+        at = boxPlace(monitor, geometry.width, MessageBoxHeight);
+        ::MoveWindow(box, at.x, at.y, geometry.width, MessageBoxHeight, FALSE);
+    }
+    if (geometry.grewTaller) {
+        at = boxPlace(monitor, geometry.width, geometry.height);
+        ::MoveWindow(box, at.x, at.y, geometry.width, geometry.height, FALSE);
     }
 
     takeOwnersLook(owner, window);
@@ -376,7 +401,7 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     label.alignment = TextAlignNear;
     label.formatFlags = Gdiplus::StringFormatFlagsMeasureTrailingSpaces; // wraps
     const RectF& r = geometry.text;
-    shared.label->create(box, text, static_cast<int>(r.x), static_cast<int>(r.y),
+    shared.label->create(box, laidOut.text, static_cast<int>(r.x), static_cast<int>(r.y),
                          static_cast<int>(r.width), static_cast<int>(r.height), label);
     shared.label->tag(std::to_string(reinterpret_cast<UINT_PTR>(owner)));
 

@@ -6,6 +6,12 @@
 // set values; the result numbers the pressed button from 0 (0 确认, 1 取消, 2 放弃,
 // 3 重试, 4 忽略, 5 是, 6 否). A box closed without one of its buttons returns 1.
 //
+// The box grows to fit its text, up to half the width of its monitor's work area; a longer
+// text is broken into lines (Chinese between characters, a path after a backslash, other
+// text at its blanks, see text_wrapping.h) and the box grows in height instead. It is
+// centred on the owner's monitor (the primary one without an owner) and lies wholly inside
+// that monitor's work area.
+//
 // The box's window, label and buttons are library-wide objects (Library::messageBox), so
 // one box can be open at a time. A box asked for while one is open, or after the objects
 // were released at exit, or whose window cannot be made, is shown in the system's message

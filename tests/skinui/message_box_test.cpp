@@ -8,6 +8,7 @@
 #include "skinui/ink_box.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
+#include "skinui/library/monitor_areas.h"
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/box_layout.h"
 #include "skinui/message_box/skin_message_box.h"
@@ -191,6 +192,7 @@ struct BuiltBox {
     int width = 0, height = 0; // as given to onCreated
     RECT windowRect{};
     RectF label;
+    std::string text; // as the label holds it
     std::string title;
     struct Button {
         std::string caption, tag;
@@ -209,6 +211,7 @@ std::function<void(HWND, int, int)> recordInto(BuiltBox& built,
         built.height = height;
         ::GetWindowRect(box, &built.windowRect);
         built.label = shared().label->getBounds();
+        built.text = shared().label->text();
         wchar_t title[64] = {};
         ::GetWindowTextW(box, title, 64);
         built.title = toUtf8(title);
@@ -356,6 +359,97 @@ TEST_F(MessageBoxTest, SizeTextPlaceAndTitleFollowTheText) {
                   makeRectF(30, 43, 260, static_cast<float>(static_cast<int>(m.height + 5))));
         ASSERT_EQ(built.buttons.size(), 2u);
         EXPECT_EQ(built.buttons[1].bounds.y, float(height - 36));
+    }
+}
+
+// The lines of a text, split at its line breaks.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+std::string withoutBreaksAndBlanks(std::string text) {
+    std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+    return text;
+}
+
+// A text too wide for half the work area of the owner's monitor is broken into lines: the
+// box grows in height instead, is at most that wide, and lies wholly inside the work area.
+// Lines end after a path's backslashes, between Chinese characters or at blanks; none is
+// wider than the room beside the margins, none starts with a backslash or with closing
+// punctuation, and no character is lost. The label is tall enough for every line.
+TEST_F(MessageBoxTest, ALongTextWrapsAndTheBoxLiesWhollyOnItsMonitor) {
+    const HWND parent = owner();
+    const RECT work = monitorAreasOf(parent).work;
+    const int widest = maxBoxWidth(work);
+    const std::string client = "C:\\Program Files (x86)\\Tencent Games\\穿越火线\\"
+                               "这是一个名字很长很长的客户端文件夹\\再往下一层的文件夹\\"
+                               "CrossFire-Client-Install-Folder";
+    std::string chinese;
+    for (int i = 0; i < 8; ++i)
+        chinese += "备份记录无法使用，文件未作改动，请关闭游戏后重试。";
+    struct Case {
+        const char* name;
+        std::string text;
+        int iconKind;
+    } cases[] = {
+        {"a path", "军衔切换失败：找不到 " + client + "\\rez\\UI\\class\\BigClass_37.tga",
+         MB_ICONERROR},
+        {"Chinese without a blank", chinese, 0},
+        {"a list of paths",
+         "还原完成，以下文件未还原：\n" + client + "\\rez\\UI\\class\\class_5.tga\n" + client +
+             "\\rez\\UI\\class\\sclass_5.tga",
+         MB_ICONWARNING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuiltBox built;
+        std::vector<double> lineWidths;
+        RectF allLines;
+        MessageBoxOptions options;
+        options.iconKind = c.iconKind;
+        options.beep = false;
+        options.onCreated = recordInto(built, [&](HWND box) {
+            auto measured = [&](const std::string& text) {
+                return *measureString(boxRecord(box)->frame.graphics(), text,
+                                      Library::instance().defaultFont.get(), nullptr, RectF{});
+            };
+            for (const std::string& line : linesOf(shared().label->text()))
+                lineWidths.push_back(measured(line).width);
+            allLines = measured(shared().label->text());
+        });
+        EXPECT_EQ(show(parent, c.text, options, {whenShown(), pressEscape()}), 1);
+
+        EXPECT_LE(built.width, widest);
+        EXPECT_GT(built.width, widest / 2) << "the lines are not filled";
+        const RECT& r = built.windowRect;
+        EXPECT_EQ(r.right - r.left, built.width);
+        EXPECT_EQ(r.bottom - r.top, built.height);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+
+        EXPECT_GT(linesOf(built.text).size(), linesOf(c.text).size());
+        EXPECT_EQ(withoutBreaksAndBlanks(built.text), withoutBreaksAndBlanks(c.text));
+        for (double width : lineWidths)
+            EXPECT_LE(width, maxTextWidth(c.iconKind, widest));
+        for (const std::string& line : linesOf(built.text)) {
+            ASSERT_FALSE(line.empty());
+            EXPECT_NE(line.front(), '\\') << line;
+            EXPECT_NE(line.rfind("，", 0), 0u) << line;
+            EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        }
+        EXPECT_GE(built.label.height, allLines.height);
+        EXPECT_LE(built.label.x + built.label.width, float(built.width));
+        ASSERT_EQ(built.buttons.size(), 1u);
+        EXPECT_EQ(built.buttons[0].bounds.y, float(built.height - 36));
     }
 }
 

@@ -178,8 +178,8 @@ std::vector<Gdiplus::ARGB> argbPixels(const SkinImage& image) {
 // a half-transparent one: the library's decoder must give exactly the pixels GDI+ gives.
 TEST(SkinImagePng, OwnDecoderGivesTheSamePixelsAsGdiPlus) {
     std::vector<std::pair<std::string, Bytes>> pictures;
-    for (int id : {IDR_CAPTION_BUTTONS, IDR_MESSAGE_ICONS, IDR_RANK_PRESENT, IDR_RANK_TARGET,
-                   IDR_BADGE(1), IDR_BADGE(57), IDR_BADGE(103)}) {
+    for (int id : {IDR_CAPTION_BUTTONS, IDR_MESSAGE_ICONS, IDR_RANK_TARGET, IDR_BADGE(1),
+                   IDR_BADGE(57), IDR_BADGE(103)}) {
         const auto bytes = skinui::moduleResource(id);
         ASSERT_FALSE(bytes.empty()) << "resource " << id;
         pictures.emplace_back("resource " + std::to_string(id), Bytes(bytes.begin(), bytes.end()));

@@ -1,14 +1,17 @@
 // Text: alignment and vertical centring, the effects and their automatic colour, the glow,
-// and the colour classification, read back from the pixels of a 32-bit DIB section.
+// and the colour classification, read back from the pixels of a 32-bit DIB section; where
+// a long text is broken into lines.
 
 #include "skinui/drawing/text.h"
 #include "skinui/drawing/skin_string_format.h"
+#include "skinui/drawing/text_wrapping.h"
 #include "skinui/library/fonts.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
 #include "skinui/canvas.h"
 #include "skinui/direct_glow.h"
 #include "skinui/pictures.h"
+#include "skinui/text_conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +345,49 @@ TEST(BackgroundDark, AllThreeSamplesMustBeDark) {
     background.paint(75, 85, RGB(20, 30, 40));
     background.paint(0, 19, RGB(255, 255, 255)); // light, but left of every sample
     EXPECT_TRUE(skinui::isBackgroundDark(background.dc(), rect));
+}
+
+// A line's width when every character below U+2E80 is 1 wide and every other (Chinese,
+// full-width, each half of a surrogate pair) 2: the breaks can be worked out by hand.
+double cellWidth(std::wstring_view line) {
+    double width = 0;
+    for (wchar_t c : line)
+        width += c < 0x2E80 ? 1 : 2;
+    return width;
+}
+
+TEST(TextWrapping, BreaksWhereAReaderExpectsAndFillsEachLine) {
+    struct Case {
+        const char* name;
+        std::wstring text;
+        double width;
+        std::wstring expected;
+    } cases[] = {
+        {"fits", L"短句，不换行", 12, L"短句，不换行"},
+        {"at blanks, which go", L"aaa bbb   ccc", 7, L"aaa bbb\nccc"},
+        {"a path after its backslashes", L"C:\\ab\\cd\\ef.tga", 6, L"C:\\ab\\\ncd\\\nef.tga"},
+        {"Chinese between any two characters", L"一二三四五六七八", 6, L"一二三\n四五六\n七八"},
+        {"closing punctuation stays with what it closes", L"一二，三四五", 4,
+         L"一\n二，\n三四\n五"},
+        {"opening punctuation goes with what it opens", L"一二\x201C三四\x201D", 6,
+         L"一二\n\x201C三四\x201D"},
+        {"Chinese before a path", L"找不到 C:\\游戏\\a.tga", 9, L"找不到\nC:\\游戏\\\na.tga"},
+        {"a folder name kept whole", L"C:\\一二三四\\五六七八九", 14,
+         L"C:\\一二三四\\\n五六七八九"},
+        {"unless the line would be too short", L"C:\\一二三四五六七八", 14,
+         L"C:\\一二三四五\n六七八"},
+        {"a name longer than a line", L"abcdefghij", 4, L"abcd\nefgh\nij"},
+        {"the text's own breaks kept", L"aaaa bbbb\ncc\n\ndd", 4, L"aaaa\nbbbb\ncc\n\ndd"},
+        {"a character wider than a line", L"一二", 1, L"一\n二"},
+        {"a surrogate pair is one character", L"\xD840\xDC00\xD840\xDC01", 4,
+         L"\xD840\xDC00\n\xD840\xDC01"},
+        {"no width", L"aaa bbb", 0, L"aaa bbb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(skinui::toUtf8(skinui::wrapText(c.text, c.width, cellWidth)),
+                  skinui::toUtf8(c.expected));
+    }
 }
 
 } // namespace

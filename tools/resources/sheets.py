@@ -296,18 +296,8 @@ def _placeholder_frame(cv):
     return inner
 
 
-def rank_present(size=30):
-    """Current-rank box before a pick: a steel shield with a question mark."""
-    cv = Canvas(size, size, size / 100.0)
-    _placeholder_frame(cv)
-    q = glyph_shape("?", 37, 22, 48, 9.0)
-    cv.fill(offset(q, cv.at_least(1.5, 0.6)), (20, 22, 26))
-    cv.fill(q, (226, 232, 240))
-    return size, size, cv.rgba_bytes()
-
-
 def rank_target(size=30):
-    """Target-rank box before a pick: the same shield inviting a choice (+)."""
+    """Target-rank box before a pick: a steel shield inviting a choice (+)."""
     cv = Canvas(size, size, size / 100.0)
     _placeholder_frame(cv)
     plus = stroke([(50, 30), (50, 66)], 11) + stroke([(32, 48), (68, 48)], 11)

@@ -179,8 +179,7 @@ class PngTest(unittest.TestCase):
             self.assertGreater(opaque, 100, "badge %d is nearly empty" % r)
             seen.add(img[2])
         self.assertEqual(len(seen), 103)
-        for rel in ("rank_present.png", "rank_target.png"):
-            self.assertEqual(self.png(rel)[:2], (30, 30))
+        self.assertEqual(self.png("rank_target.png")[:2], (30, 30))
 
     def test_caption_button_cells(self):
         img = self.png("caption_buttons.png")
@@ -257,7 +256,7 @@ class ResourceScriptTest(unittest.TestCase):
         defs = dict(re.findall(r"^#define (ID[IR]_\w+)\s+(\d+)", text, re.M))
         self.assertEqual({k: int(v) for k, v in defs.items() if k != "IDR_BADGE_LAST"}, {
             "IDI_APP_ICON": 129, "IDR_STOCK_ARCHIVE": 200, "IDR_CAPTION_BUTTONS": 201,
-            "IDR_MESSAGE_ICONS": 202, "IDR_RANK_PRESENT": 203, "IDR_RANK_TARGET": 204,
+            "IDR_MESSAGE_ICONS": 202, "IDR_RANK_TARGET": 204,
             "IDR_BADGE_FIRST": 1001})
         self.assertRegex(text, r"#define IDR_BADGE\(r\)\s+\(1000 \+ \(r\)\)")
 

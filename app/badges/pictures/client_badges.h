@@ -24,7 +24,8 @@ class ClientBadges final {
   public:
     // The original bytes of a client file, by its path relative to the client folder
     // (L"rez\\UI\\class\\class_12.tga"); nothing when none are kept. Called on the pickers'
-    // decoding thread, one call at a time.
+    // decoding thread, and on the window's thread for the present-rank badge: perhaps at the
+    // same time.
     using OriginalBytes =
         std::function<std::optional<std::vector<std::uint8_t>>(const std::wstring& relativePath)>;
 
