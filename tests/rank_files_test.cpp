@@ -162,6 +162,17 @@ TEST(SwitchRank, FolderWithATrailingBackslashStillWorks) {
     EXPECT_EQ(readFile(client.badge(L"sclass_", 1)), ClientFolder::badgeBytes(L"sclass_", 5));
 }
 
+// A folder typed with a trailing backslash is used as it stands, but a message names each
+// file as the folder it is in, with single backslashes.
+TEST(SwitchRank, MessagesNameFilesWithoutADoubledBackslash) {
+    ClientFolder client;
+    ::DeleteFileW(client.badge(L"sclass_", 4).c_str());
+    const RankOperationOutcome outcome = switchRank(client.dir() + L"\\", "2", "4");
+    EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
+    EXPECT_EQ(outcome.message,
+              "军衔切换失败：找不到 " + toUtf8(client.badge(L"sclass_", 4)) + "，未作任何改动。");
+}
+
 // Every way a switch can be refused before it starts leaves every file as it was and says
 // which file is at fault.
 TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {

@@ -139,6 +139,8 @@ std::optional<std::string> keepBeforeSwitch(const std::wstring& clientDir, Backu
 } // namespace
 
 RankOperationOutcome& RankOperationOutcome::withNotices(const std::vector<std::string>& notices) {
+    if (message.empty() && !notices.empty())
+        iconKind = kIconInformation; // a declined reset: only the notices are said
     for (const std::string& notice : notices) {
         if (!message.empty())
             message += "\n\n";
