@@ -93,7 +93,10 @@ TEST(BackupStoreSwitch, TheGenuineFilesAreKeptAndComeBackAndTheStoreKeepsThem) {
     {
         const BackupStore store = s.store();
         ASSERT_EQ(store.state(), BackupStore::State::Loaded) << store.problem();
-        EXPECT_EQ(store.folder(), s.root() + L"\\" + folderIdentity(s.client.path())->key());
+        // Named by the client folder's identity.
+        const auto named = FolderIdentity::fromKey(store.folder().substr(s.root().size() + 1));
+        ASSERT_TRUE(named.has_value()) << toUtf8(store.folder());
+        EXPECT_TRUE(named->sameFolderAs(*folderIdentity(s.client.path())));
         ASSERT_EQ(store.files().size(), 3u);
         for (const wchar_t* kind : kKinds) {
             SCOPED_TRACE(toUtf8(kind));

@@ -71,7 +71,9 @@ TEST(OneClientOneStore, EverySpellingOfTheFolderFindsTheSameStoreAndLock) {
     const std::wstring folder = s.storeFolder();
     for (const std::wstring& spelling : spellings) {
         SCOPED_TRACE(toUtf8(spelling));
-        EXPECT_EQ(folderIdentity(spelling), folderIdentity(s.client.path()));
+        const auto identity = folderIdentity(spelling);
+        ASSERT_TRUE(identity.has_value());
+        EXPECT_TRUE(identity->sameFolderAs(*folderIdentity(s.client.path())));
         EXPECT_EQ(locateStore(spelling, s.root(), clientRules()).folder, folder);
     }
     // A second copy of the program at work through one spelling holds the lock for all.

@@ -514,8 +514,13 @@ bool BackupStore::parseManifest(std::string_view text) {
         return damaged(lines.size() > 1 ? 1 : 0, "缺少客户端文件夹");
     for (const TrackedFile& file : files_) {
         const KeptVersion* target = file.restoreTarget();
-        if (file.restoreTo != 0 && (!target || !target->original))
-            return damaged(0, "中的还原目标不存在");
+        if (file.restoreTo != 0 && (!target || !target->original)) {
+            const std::string problem =
+                "已损坏（" + toUtf8(file.relativePath) + " 的还原目标不存在）";
+            damaged(0, "");
+            problem_ = problem;
+            return false;
+        }
     }
     for (TrackedFile& file : files_)
         std::sort(file.kept.begin(), file.kept.end(),

@@ -7,9 +7,10 @@
 // on which drive letters exist), differ.
 //
 // The pair is stable on Windows. Under Wine the serial number comes from whichever drive
-// letter Wine finds for the Unix folder first, so adding a drive letter can change it; the
-// store locator (store_locator.h) therefore also compares the folders its stores recorded,
-// by opening them again.
+// letter Wine finds for the Unix folder: with a second drive letter for it, the same folder
+// reads now with its drive's serial, now with 0 (no serial known). So a serial of 0 matches
+// any, and the store locator (store_locator.h) compares the folders its stores recorded by
+// opening them again rather than by their stored identity.
 
 #include <windows.h>
 
@@ -24,6 +25,12 @@ struct FolderIdentity {
     std::uint64_t fileIndex = 0;
 
     bool operator==(const FolderIdentity&) const = default;
+    // Whether two identities name the same folder: the same file index on the same volume,
+    // a serial number of 0 standing for "not known" (see above).
+    bool sameFolderAs(const FolderIdentity& other) const {
+        return fileIndex == other.fileIndex &&
+               (volumeSerial == other.volumeSerial || volumeSerial == 0 || other.volumeSerial == 0);
+    }
 
     // "<8 hex digits>-<16 hex digits>": the store folder's name.
     std::wstring key() const;

@@ -33,7 +33,7 @@ namespace {
 bool sameFolder(const std::wstring& recorded, const StoreLocation& location) {
     if (location.identity) {
         const auto identity = folderIdentity(recorded);
-        return identity && *identity == *location.identity;
+        return identity && identity->sameFolderAs(*location.identity);
     }
     return BackupStore::caseFolded(BackupStore::fullClientPath(recorded)) ==
            BackupStore::caseFolded(location.clientPath);
