@@ -1,5 +1,7 @@
 #include "support/folder_links.h"
 
+#include "skinui/unique_handle.h"
+
 #include <windows.h>
 #include <aclapi.h>
 
@@ -69,9 +71,9 @@ void runUnix(const std::string& program, const std::vector<std::string>& argumen
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &process))
         return;
-    ::WaitForSingleObject(process.hProcess, 10000);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    const skinui::UniqueKernelHandle processHandle(process.hProcess);
+    const skinui::UniqueKernelHandle threadHandle(process.hThread);
+    ::WaitForSingleObject(processHandle.get(), 10000);
 }
 
 bool reachable(const std::wstring& path) {
@@ -127,11 +129,7 @@ bool makeSymbolicLink(const std::wstring& link, const std::wstring& target) {
     }
     return waitUntil([&] {
         WIN32_FIND_DATAW found;
-        const HANDLE search = ::FindFirstFileW(link.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return false;
-        ::FindClose(search);
-        return true;
+        return static_cast<bool>(skinui::UniqueFind(::FindFirstFileW(link.c_str(), &found)));
     });
 }
 
@@ -140,11 +138,7 @@ void removeLink(const std::wstring& link) {
         runUnix("rm", {"-f", unixPath(link)});
         waitUntil([&] {
             WIN32_FIND_DATAW found;
-            const HANDLE search = ::FindFirstFileW(link.c_str(), &found);
-            if (search == INVALID_HANDLE_VALUE)
-                return true;
-            ::FindClose(search);
-            return false;
+            return !skinui::UniqueFind(::FindFirstFileW(link.c_str(), &found));
         });
         return;
     }

@@ -311,7 +311,6 @@ bool BackupStore::readStoreFile(const std::wstring& path, std::vector<std::uint8
 
 void BackupStore::load() {
     files_.clear();
-    damaged_.clear();
     if (folder_.empty()) {
         state_ = State::Unreadable;
         problem_ = "无法确定存放位置";
@@ -565,10 +564,8 @@ void BackupStore::addKeptFilesOnDisk(bool rebuilding) {
             const auto digest = readStoreFile(path + L"\\" + name, bytes, kKeptFileLimit)
                                     ? FileDigest::of(bytes)
                                     : std::nullopt;
-            if (!digest || hex16(*digest) != parsed->hash16) {
-                damaged_.push_back(path + L"\\" + name);
-                continue;
-            }
+            if (!digest || hex16(*digest) != parsed->hash16)
+                continue; // damaged: its bytes are not what its name says
             // The same bytes may be kept under two numbers (kept again as the newest
             // original), so only the number tells versions apart.
             TrackedFile& file = recordOf(relative);

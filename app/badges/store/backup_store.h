@@ -147,8 +147,6 @@ class BackupStore {
     // Whether the tool has ever committed a change of this client through the store: a
     // file with an original to restore, or with a change of the tool's in it.
     bool holdsRecords() const;
-    // Kept files whose bytes do not match their names (damaged), found while reading.
-    const std::vector<std::wstring>& damagedFiles() const { return damaged_; }
 
     const std::wstring& folder() const { return folder_; }
     const std::wstring& clientPath() const { return clientPath_; }
@@ -230,7 +228,6 @@ class BackupStore {
     State state_ = State::Empty;
     std::string problem_;
     std::vector<TrackedFile> files_;
-    std::vector<std::wstring> damaged_;
 };
 
 } // namespace yunti
