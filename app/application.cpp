@@ -21,12 +21,14 @@ Application::~Application() {
 int Application::run() {
     startLibrary();
     startVersionFetch();
+    // A switch or restore cut off in an earlier run (killed, power lost) is finished or
+    // undone before the version check, so a start without network repairs it too; one that
+    // cannot be put right is reported when the player next works on that client. What it
+    // did is said once the window is up.
+    const std::vector<std::string> notices = recoverAllStores();
     if (!loadMainWindow())
         return 0;
-    // A switch or restore cut off in an earlier run (killed, power lost) is finished or
-    // undone now, once the window is up; one that cannot be put right is reported when the
-    // player next works on that client.
-    recoverAllStores();
+    mainWindow_->showNotices(notices);
     return runMessageLoop();
 }
 

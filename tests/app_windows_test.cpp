@@ -23,6 +23,7 @@
 #include "support/local_http_server.h"
 #include "support/real_input.h"
 #include "support/run_dpi.h"
+#include "support/run_program.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
@@ -174,13 +175,19 @@ void PrintTo(const ShownBox& box, std::ostream* out) {
     *out << "{\"" << box.text << "\", " << box.iconKind << "}";
 }
 
+// How BoxAnswerer answers a box: Enter presses its focused first button (确认, or 否 in a
+// box asking yes or no), Tab then Enter the second one (是), Esc closes it without a button.
+enum class Answer { Enter, TabEnter, Escape };
+
 // While it lives, every skinned message box that opens is read (its label's text and icon
-// kind, its window's rectangle) and confirmed with Enter, which presses its focused first
-// button. A thread timer does it: the box's modal loop dispatches this thread's messages.
+// kind, its window's rectangle) and answered with the next of `answers` (Enter once they
+// run out). A thread timer does it: the box's modal loop dispatches this thread's messages.
 // With a name, the first box is kept as a screenshot first.
 class BoxAnswerer {
   public:
-    explicit BoxAnswerer(std::wstring screenshot = {}) : screenshot_(std::move(screenshot)) {
+    explicit BoxAnswerer(std::wstring screenshot = {}) : BoxAnswerer({}, std::move(screenshot)) {}
+    explicit BoxAnswerer(std::vector<Answer> answers, std::wstring screenshot = {})
+        : answers_(std::move(answers)), screenshot_(std::move(screenshot)) {
         current_ = this;
         timer_ = ::SetTimer(nullptr, 0, 30, &BoxAnswerer::tick);
     }
@@ -212,8 +219,18 @@ class BoxAnswerer {
             current_->shown.push_back(
                 {objects.label->text(),
                  static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, L"msg_wnd")))});
-            ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
-            ::PostMessageW(box, WM_KEYUP, VK_RETURN, 0);
+            const Answer answer = current_->next_ < current_->answers_.size()
+                                      ? current_->answers_[current_->next_++]
+                                      : Answer::Enter;
+            std::vector<WORD> keys = {VK_RETURN};
+            if (answer == Answer::TabEnter)
+                keys = {VK_TAB, VK_RETURN};
+            else if (answer == Answer::Escape)
+                keys = {VK_ESCAPE};
+            for (const WORD key : keys) {
+                ::PostMessageW(box, WM_KEYDOWN, key, 0);
+                ::PostMessageW(box, WM_KEYUP, key, 0);
+            }
         } else if (++current_->ticksWaiting_ > 100) {
             // Enter did not close it: close it anyway, so the test fails instead of hanging.
             ADD_FAILURE() << "the message box stayed open after Enter";
@@ -223,14 +240,17 @@ class BoxAnswerer {
 
     static constexpr const wchar_t* kAnswered = L"yunti_test_answered";
     static inline BoxAnswerer* current_ = nullptr;
+    std::vector<Answer> answers_;
+    std::size_t next_ = 0;
     std::wstring screenshot_;
     UINT_PTR timer_ = 0;
     int ticksWaiting_ = 0;
 };
 
-// The shown boxes of whatever `action` does.
-std::vector<ShownBox> boxesOf(const std::function<void()>& action) {
-    BoxAnswerer answerer;
+// The shown boxes of whatever `action` does, answered with `answers` (see BoxAnswerer).
+std::vector<ShownBox> boxesOf(const std::function<void()>& action,
+                              std::vector<Answer> answers = {}) {
+    BoxAnswerer answerer(std::move(answers));
     action();
     return answerer.shown;
 }
@@ -328,8 +348,8 @@ class PaintedClient {
             for (int rank : {present, target})
                 writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
                           std::string("badge bytes"));
-        return yunti::switchRank(dir(), std::to_string(present), std::to_string(target)).kind ==
-               yunti::RankOperationOutcome::Kind::Switched;
+        return yunti::switchRank(folder_.path(), std::to_string(present), std::to_string(target))
+                   .kind == yunti::RankOperationOutcome::Kind::Switched;
     }
     static std::uint32_t colourOf(int rank) {
         return 0xFF000000u | static_cast<std::uint32_t>(rank * 2) << 16 | 0x80u << 8 |
@@ -540,8 +560,7 @@ TEST(Pickers, PlaceBesideTheMainWindowInsideTheWorkArea) {
         {"small screen, more room on the right", {150, 50, 568, 243}, small, {436, 50}},
         {"a screen lower than the picker", {50, 50, 468, 243}, {0, 0, 1024, 400}, {456, 0}},
         {"a bar along the top", {50, 100, 468, 293}, {0, 60, 1366, 768}, {456, 60}},
-        {"a second monitor on the right", {2300, 50, 2718, 243}, {1366, 0, 2646, 1024},
-         {1948, 50}},
+        {"a second monitor on the right", {2300, 50, 2718, 243}, {1366, 0, 2646, 1024}, {1948, 50}},
         {"a second monitor below", {50, 900, 468, 1093}, {0, 768, 1366, 1536}, {456, 768}},
     };
     for (const Case& c : cases) {
@@ -718,7 +737,9 @@ TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(12)->hwnd(), PaintedClient::colourOf(12)));
     EXPECT_TRUE(showsOnly(picker.badgeBox(37)->hwnd(), PaintedClient::colourOf(37)));
     pressOn(main.presentBadge().hwnd());
-    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind, yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(
+        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
+        yunti::RankOperationOutcome::Kind::Restored);
 }
 
 // Without a client folder nothing is decoded; a picker closed while it decodes lets go of
@@ -833,8 +854,9 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(12))) << "a picked rank keeps its badge";
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
 
-    EXPECT_EQ(yunti::restoreBadges(client.dir()).kind,
-              yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(
+        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
+        yunti::RankOperationOutcome::Kind::Restored);
 }
 
 TEST(MainWindowClose, ClosesAnOpenPickerAndEndsTheMessageLoop) {
@@ -946,6 +968,38 @@ TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
               (std::vector<std::string>{FakeShell::box(
                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
     EXPECT_TRUE(::IsWindowEnabled(run.main().hwnd()));
+}
+
+// "还原" on a client the tool holds nothing for: the stock reset asks in a skinned box with
+// 否 (focused) and 是. 否, or Esc, changes nothing and shows nothing more; 是 puts the stock
+// badges in; the next "还原" brings the client's own files back without asking.
+TEST(RestoreCommand, TheStockResetAsksInASkinnedBoxAndANoChangesNothing) {
+    DropPathSaved drop;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    boxesOf([&] { run.click(MainWindow::ChooseFolderButton); });
+
+    for (const Answer no : {Answer::Escape, Answer::Enter}) {
+        const std::vector<ShownBox> shown =
+            boxesOf([&] { run.click(MainWindow::RestoreButton); }, {no});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].text.starts_with("还原会用程序自带的军衔图标替换这个客户端里的 "))
+            << shown[0].text;
+        EXPECT_EQ(shown[0].iconKind, 32);
+        EXPECT_EQ(snapshot(client.path()), genuine);
+    }
+
+    const std::vector<ShownBox> shown =
+        boxesOf([&] { run.click(MainWindow::RestoreButton); }, {Answer::TabEnter});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], (ShownBox{"还原成功!已将全部军衔图标重置", 64}));
+    EXPECT_EQ(snapshot(client.ui()), client.stock());
+
+    EXPECT_EQ(boxesOf([&] { run.click(MainWindow::RestoreButton); }),
+              (std::vector<ShownBox>{{"还原成功!已将全部军衔图标重置", 64}}));
+    EXPECT_EQ(snapshot(client.path()), genuine);
 }
 
 // An outcome that names a file under a long folder fits on the screen: the box breaks the
@@ -1324,9 +1378,9 @@ TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
         shell.answers = {IDCANCEL};
         Application::Settings settings;
         settings.shell = &shell;
-        settings.versionUrl = server ? server->url()
-                                     : "http://127.0.0.1:" +
-                                           std::to_string(LocalHttpServer::closedPort()) + "/v";
+        settings.versionUrl =
+            server ? server->url()
+                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
         {
@@ -1426,6 +1480,39 @@ TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
         renewLibraryObjects();
         dropPendingQuit();
     }
+}
+
+// A switch cut off in an earlier run is put right at start-up before the version check, so
+// a start that ends at the update notice (here the server names another version) repairs
+// it too.
+TEST(Startup, ASwitchCutOffEarlierIsPutRightBeforeTheVersionCheck) {
+    DropPathSaved drop;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    // The helper's switch 12 -> 50 in the default store, cut off after its 8th change on
+    // disk: some badges moved aside, the journal not yet committed.
+    const std::wstring helper = L"\"" + programFolder() +
+                                L"\\replacement_crash_helper.exe\" switch \"" + client.path() +
+                                L"\" \"" + BackupStore::defaultRoot() + L"\" 12 50 8";
+    ASSERT_GE(runProgram(helper), 100u) << "the helper did not cut itself off";
+    ASSERT_NE(snapshot(client.path()), genuine);
+
+    LocalHttpServer server(200, "2");
+    FakeShell shell;
+    shell.answers = {IDYES};
+    Application::Settings settings;
+    settings.shell = &shell;
+    settings.versionUrl = server.url();
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    {
+        Application app(std::move(settings));
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(shell.calls.back(), "exit 0");
+    }
+    renewLibraryObjects();
+    dropPendingQuit();
+    EXPECT_EQ(snapshot(client.path()), genuine);
 }
 
 TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {

@@ -1,16 +1,19 @@
 // The backup store and the switch and restore that use it, on real files: a client folder
 // whose path has blanks and Chinese characters, with its own badges (not the archive's),
-// and a store root in the temp folder.
+// and a store root in the temp folder. The store only grows: every test checks that what
+// was kept stays kept.
 
-#include "app/badges/store/backup_store.h"
 #include "app/badges/rank_files.h"
 #include "app/badges/stock_archive.h"
+#include "app/badges/store/backup_store.h"
+#include "app/badges/store/sha256.h"
+#include "app/badges/store/store_locator.h"
 #include "app/badges/store/store_lock.h"
 #include "app/badges/store/store_recovery.h"
-#include "app/badges/store/sha256.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
+#include "support/store_scene.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
 
@@ -31,9 +34,14 @@ namespace {
 
 const wchar_t* const kKinds[] = {L"BigClass_", L"class_", L"sclass_"};
 constexpr char kRestored[] = "还原成功!已将全部军衔图标重置";
+constexpr char kNothingToRestore[] = "军衔图标已是原来的，无需还原。";
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+FileDigest digestOf(const std::string& text) {
+    return *FileDigest::of(bytesOf(text));
 }
 
 std::wstring relativeBadge(const wchar_t* kind, int rank) {
@@ -44,55 +52,13 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A client with its own badges, a store root of its own and the stand-in archiver
-// registered (a restore that should use the store must never call it).
-struct Scene {
-    TempFolder root{L"备份 根目录"};
-    StockClient client{L"游戏 客户端 CF", StockClient::Badges::Genuine};
-    InstalledStandin archiver;
+using Scene = StoreScene;
 
-    BackupStore store() const { return BackupStore(client.path(), root.path()); }
-    RankOperationOutcome switchRank(const char* present, const char* target) const {
-        return yunti::switchRank(client.dir(), present, target, root.path());
-    }
-    RankOperationOutcome restore() const { return restoreBadges(client.dir(), root.path()); }
-    // Every file of the client and of the store root, by path below each.
-    std::map<std::wstring, std::string> clientFiles() const { return snapshot(client.path()); }
-    std::map<std::wstring, std::string> storeFiles() const { return snapshot(root.path()); }
-};
-
-TEST(BackupStoreKey, OneStorePerClientFolderWhateverTheSpelling) {
-    TempFolder root;
-    StockClient client(L"游戏 客户端 CF");
-    const std::wstring path = client.path();
-    const std::wstring key = BackupStore::keyFor(path);
-    ASSERT_EQ(key.size(), 32u);
-    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](wchar_t c) { return iswxdigit(c); }));
-
-    std::wstring upper = path, lower = path;
-    std::transform(upper.begin(), upper.end(), upper.begin(), towupper);
-    std::transform(lower.begin(), lower.end(), lower.begin(), towlower);
-    for (const std::wstring& spelling :
-         {path + L"\\", upper, lower, path + L"\\rez\\..", path + L"\\.\\"}) {
-        EXPECT_EQ(BackupStore::keyFor(spelling), key) << toUtf8(spelling);
-    }
-    EXPECT_NE(BackupStore::keyFor(path + L" 2"), key);
-    EXPECT_NE(BackupStore::keyFor(client.ui()), key);
-
-    const BackupStore store(path + L"\\", root.path());
-    EXPECT_EQ(store.folder(), root.path() + L"\\" + key);
-    EXPECT_EQ(store.clientPath(), path);
-    EXPECT_EQ(store.manifestPath(), store.folder() + L"\\manifest.txt");
-    EXPECT_EQ(store.journalPath(), store.folder() + L"\\journal");
-    EXPECT_EQ(store.state(), BackupStore::State::Empty);
-    EXPECT_FALSE(store.holdsOriginals());
-    EXPECT_FALSE(exists(store.folder())) << "opening a store creates nothing";
-
-    // The real root: the machine-wide program data folder, never the game folder.
-    wchar_t programData[MAX_PATH] = {};
-    ::GetEnvironmentVariableW(L"ProgramData", programData, MAX_PATH);
-    EXPECT_EQ(BackupStore::caseFolded(BackupStore::defaultRoot()),
-              BackupStore::caseFolded(std::wstring(programData) + L"\\Yunti\\backups"));
+// The kept version of a file holding `bytes`, or null.
+const KeptVersion* keptWith(const BackupStore& store, const std::wstring& relative,
+                            const std::string& bytes) {
+    const TrackedFile* file = store.find(relative);
+    return file ? file->keptWith(digestOf(bytes)) : nullptr;
 }
 
 TEST(Sha256, MatchesTheStandardVectors) {
@@ -105,162 +71,420 @@ TEST(Sha256, MatchesTheStandardVectors) {
     EXPECT_EQ(digestFromHex("xyz"), std::nullopt);
 }
 
-// The everyday case: two switches of the same present rank, one original kept, and a
-// restore that puts the client's own bytes back and nothing else.
-TEST(BackupStoreSwitch, FirstOriginalWinsAndRestorePutsTheGenuineBytesBack) {
+// The everyday case: two switches of the same present rank, a restore that puts the
+// client's own bytes back and nothing else, and a second restore that has nothing to do.
+TEST(BackupStoreSwitch, TheGenuineFilesAreKeptAndComeBackAndTheStoreKeepsThem) {
     Scene s;
     const auto clientBefore = s.clientFiles();
-    ASSERT_TRUE(s.storeFiles().empty());
     for (const wchar_t* kind : kKinds)
-        ASSERT_NE(s.client.installedBadge(kind, 12),
+        ASSERT_NE(s.genuine(kind, 12),
                   s.client.stockFile(L"class\\" + std::wstring(kind) + L"12.tga"))
             << "the fixture's own badges must differ from the archive's";
 
     // 12 -> 37: the genuine rank-12 files are kept, rank 37's bytes land on rank 12.
     RankOperationOutcome outcome = s.switchRank("12", "37");
     ASSERT_EQ(outcome.kind, Kind::Switched) << outcome.message;
+    EXPECT_EQ(outcome.message, "军衔切换成功!");
     EXPECT_EQ(outcome.iconKind, 64);
+    // 12 -> 50: rank 12 holds the tool's own output, kept too (rank 37 may change since), but
+    // the genuine file stays the original; the store records what was written.
+    outcome = s.switchRank("12", "50");
+    ASSERT_EQ(outcome.kind, Kind::Switched) << outcome.message;
     {
         const BackupStore store = s.store();
         ASSERT_EQ(store.state(), BackupStore::State::Loaded) << store.problem();
-        ASSERT_EQ(store.entries().size(), 3u);
+        // Named by the client folder's identity.
+        const auto named = FolderIdentity::fromKey(store.folder().substr(s.root().size() + 1));
+        ASSERT_TRUE(named.has_value()) << toUtf8(store.folder());
+        EXPECT_TRUE(named->sameFolderAs(*folderIdentity(s.client.path())));
+        ASSERT_EQ(store.files().size(), 3u);
         for (const wchar_t* kind : kKinds) {
             SCOPED_TRACE(toUtf8(kind));
-            const BackupEntry* entry = store.find(relativeBadge(kind, 12));
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->original, *FileDigest::of(bytesOf(s.client.installedBadge(kind, 12))));
-            EXPECT_EQ(entry->lastWritten,
-                      *FileDigest::of(bytesOf(s.client.installedBadge(kind, 37))));
-            EXPECT_EQ(store.originalBytes(relativeBadge(kind, 12)),
-                      bytesOf(s.client.installedBadge(kind, 12)));
-            EXPECT_EQ(readFile(s.client.badge(kind, 12)), s.client.installedBadge(kind, 37));
+            const TrackedFile* file = store.find(relativeBadge(kind, 12));
+            ASSERT_NE(file, nullptr);
+            // The genuine file, and the tool's own first output (rank 37's bytes), kept
+            // before the second switch overwrote it: not an original.
+            ASSERT_EQ(file->kept.size(), 2u);
+            EXPECT_EQ(file->kept[0].digest, digestOf(s.genuine(kind, 12)));
+            EXPECT_TRUE(file->kept[0].original);
+            EXPECT_EQ(file->kept[1].digest, digestOf(s.genuine(kind, 37)));
+            EXPECT_FALSE(file->kept[1].original);
+            EXPECT_EQ(file->restoreTo, 1u);
+            EXPECT_EQ(file->change, TrackedFile::Change::Written);
+            EXPECT_EQ(file->written, digestOf(s.genuine(kind, 50)));
+            EXPECT_EQ(store.originalBytes(relativeBadge(kind, 12)), bytesOf(s.genuine(kind, 12)));
+            // Each backup is the file's bytes under a name that says what it is.
+            EXPECT_EQ(readFile(store.keptPath(*file, file->kept[0])), s.genuine(kind, 12));
+            EXPECT_TRUE(
+                store.keptPath(*file, file->kept[0])
+                    .ends_with(L"\\kept\\rez\\UI\\class\\" + std::wstring(kind) + L"12.tga.1." +
+                               toWide(toHex(file->kept[0].digest.hash).substr(0, 16)) + L".orig"));
+            EXPECT_EQ(readFile(s.client.badge(kind, 12)), s.genuine(kind, 50));
         }
-        // Paths compare case-folded; a file never switched has no original.
+        // Paths compare case-folded; a file never switched has no record.
         EXPECT_NE(store.find(L"REZ\\ui\\CLASS\\bigclass_12.TGA"), nullptr);
         EXPECT_EQ(store.originalBytes(relativeBadge(L"class_", 37)), std::nullopt);
         // The manifest names the client folder in full, for people.
-        EXPECT_TRUE(contains(readFile(store.manifestPath()), "client\t" + s.client.dir() + "\r\n"));
+        EXPECT_TRUE(contains(readFile(store.manifestPath()),
+                             "client\t" + toUtf8(s.client.path()) + "\r\n"));
     }
-
-    // 12 -> 50: the store keeps the first originals; it only records what was written.
-    outcome = s.switchRank("12", "50");
-    ASSERT_EQ(outcome.kind, Kind::Switched) << outcome.message;
-    const BackupStore store = s.store();
-    ASSERT_EQ(store.entries().size(), 3u);
-    for (const wchar_t* kind : kKinds) {
-        SCOPED_TRACE(toUtf8(kind));
-        EXPECT_EQ(store.originalBytes(relativeBadge(kind, 12)),
-                  bytesOf(s.client.installedBadge(kind, 12)));
-        EXPECT_EQ(store.find(relativeBadge(kind, 12))->lastWritten,
-                  *FileDigest::of(bytesOf(s.client.installedBadge(kind, 50))));
-        EXPECT_EQ(readFile(s.client.badge(kind, 12)), s.client.installedBadge(kind, 50));
-    }
-    // The store folder holds the manifest and one backup per file, nothing else.
-    const auto storeFiles = snapshot(store.folder());
-    EXPECT_EQ(storeFiles.size(), 4u);
-    for (const BackupEntry& entry : store.entries())
-        EXPECT_EQ(storeFiles.at(entry.backupName),
-                  s.client.installedBadge(
-                      entry.relativePath.find(L"sclass_") != std::wstring::npos     ? L"sclass_"
-                      : entry.relativePath.find(L"BigClass_") != std::wstring::npos ? L"BigClass_"
-                                                                                    : L"class_",
-                      12));
     // Only the three rank-12 files of the client changed.
     auto expected = clientBefore;
     for (const wchar_t* kind : kKinds)
-        expected[L"rez\\UI\\class\\" + std::wstring(kind) + L"12.tga"] =
-            s.client.installedBadge(kind, 50);
+        expected[L"rez\\UI\\class\\" + std::wstring(kind) + L"12.tga"] = s.genuine(kind, 50);
     EXPECT_EQ(s.clientFiles(), expected);
+    const auto storeBefore = s.storeFiles();
 
-    // Restore: the genuine bytes are back, the entries (and the store) are gone, the
-    // archiver was never asked, nothing else changed.
+    // Restore: the genuine bytes are back, the archiver was never asked, nothing else
+    // changed, and the backups stay.
     outcome = s.restore();
     EXPECT_EQ(outcome.kind, Kind::Restored);
     EXPECT_EQ(outcome.message, kRestored);
     EXPECT_EQ(outcome.iconKind, 64);
     EXPECT_EQ(s.clientFiles(), clientBefore);
-    EXPECT_TRUE(s.storeFiles().empty());
-    EXPECT_FALSE(exists(store.folder()));
-    EXPECT_FALSE(s.store().holdsOriginals());
+    EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
+    const BackupStore restored = s.store();
+    for (const TrackedFile& file : restored.files())
+        EXPECT_EQ(file.change, TrackedFile::Change::None) << toUtf8(file.relativePath);
+
+    // Again: nothing to put back, nothing written, no question, no archive.
+    const auto storeAfter = s.storeFiles();
+    outcome = s.restore();
+    EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
+    EXPECT_EQ(outcome.message, kNothingToRestore);
+    EXPECT_EQ(outcome.iconKind, 64);
+    EXPECT_EQ(s.clientFiles(), clientBefore);
+    EXPECT_EQ(s.storeFiles(), storeAfter);
+    EXPECT_TRUE(s.questions.empty());
     EXPECT_TRUE(s.archiver.calls().empty());
+
+    // A switch after the restore finds the original kept and keeps nothing twice.
+    ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+    EXPECT_EQ(keptFiles(s.storeFiles()), keptFiles(storeAfter));
+    EXPECT_EQ(s.restore().kind, Kind::Restored);
+    EXPECT_EQ(s.clientFiles(), clientBefore);
 }
 
-TEST(BackupStoreSwitch, TwoRanksSwitchedKeepBothAndTheSameRankTwiceChangesNothing) {
+TEST(BackupStoreSwitch, TwoRanksSwitchedKeepBothAndTheSameRankForBothChangesNothing) {
     Scene s;
     const auto clientBefore = s.clientFiles();
     ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
     ASSERT_EQ(s.switchRank("37", "12").kind, Kind::Switched); // 37 now shows rank 37 again
     ASSERT_EQ(s.switchRank("3", "3").kind, Kind::Switched);
     const BackupStore store = s.store();
-    EXPECT_EQ(store.entries().size(), 9u);
-    for (const wchar_t* kind : kKinds) {
-        EXPECT_EQ(store.originalBytes(relativeBadge(kind, 37)),
-                  bytesOf(s.client.installedBadge(kind, 37)));
-        EXPECT_EQ(store.originalBytes(relativeBadge(kind, 3)),
-                  bytesOf(s.client.installedBadge(kind, 3)));
-    }
-    EXPECT_EQ(snapshot(store.folder()).size(), 10u);
+    EXPECT_EQ(store.files().size(), 9u);
+    for (const wchar_t* kind : kKinds)
+        for (int rank : {12, 37, 3})
+            EXPECT_EQ(store.originalBytes(relativeBadge(kind, rank)),
+                      bytesOf(s.genuine(kind, rank)));
 
     const RankOperationOutcome outcome = s.restore();
     EXPECT_EQ(outcome.message, kRestored);
     EXPECT_EQ(s.clientFiles(), clientBefore);
-    EXPECT_TRUE(s.storeFiles().empty());
 }
 
-// "The game" patches one file after a switch: the restore leaves it and says so, the
-// others come back, and the kept original stays in the store.
-TEST(BackupStoreRestore, AFileChangedSinceTheSwitchIsKeptAndReported) {
+// "The game" patches a file after a switch: the next switch keeps the patched file beside
+// the older original, never in its place, and a restore brings back what the game last
+// shipped.
+TEST(BackupStoreSwitch, AFileUpdatedSinceTheSwitchIsKeptBesideTheOlderOriginal) {
     Scene s;
-    const auto clientBefore = s.clientFiles();
     ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-    const std::string patched = s.client.installedBadge(L"class_", 12) + "patched";
-    writeFile(s.client.badge(L"class_", 12), patched);
-
-    RankOperationOutcome outcome = s.restore();
-
-    EXPECT_EQ(outcome.kind, Kind::RestoredPartly);
-    EXPECT_EQ(outcome.iconKind, 48);
-    EXPECT_TRUE(contains(outcome.message, "2 个文件已恢复为原文件")) << outcome.message;
-    EXPECT_TRUE(contains(outcome.message, "1 个文件在修改后又被改动过")) << outcome.message;
-    EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"class_", 12))))
-        << outcome.message;
-    EXPECT_FALSE(contains(outcome.message, toUtf8(s.client.badge(L"sclass_", 12))));
-    auto expected = clientBefore;
-    expected[L"rez\\UI\\class\\class_12.tga"] = patched;
-    EXPECT_EQ(s.clientFiles(), expected);
-    const BackupStore store = s.store();
-    ASSERT_EQ(store.entries().size(), 1u);
-    EXPECT_EQ(store.originalBytes(relativeBadge(L"class_", 12)),
-              bytesOf(s.client.installedBadge(L"class_", 12)));
-    EXPECT_EQ(snapshot(store.folder()).size(), 2u) << "the two restored backups are gone";
-    EXPECT_TRUE(s.archiver.calls().empty());
-
-    // Again: nothing to put back, the newer file is still never overwritten.
+    const std::string update = s.genuine(L"class_", 12) + " (the game's update)";
+    writeFile(s.client.badge(L"class_", 12), update);
     const auto storeBefore = s.storeFiles();
-    outcome = s.restore();
-    EXPECT_EQ(outcome.kind, Kind::RestoredPartly);
-    EXPECT_TRUE(contains(outcome.message, "0 个文件已恢复为原文件")) << outcome.message;
-    EXPECT_EQ(s.clientFiles(), expected);
-    EXPECT_EQ(s.storeFiles(), storeBefore);
 
-    // Once the file holds its original again (the user put it back), the entry goes.
-    writeFile(s.client.badge(L"class_", 12), s.client.installedBadge(L"class_", 12));
-    outcome = s.restore();
-    EXPECT_EQ(outcome.message, kRestored);
-    EXPECT_EQ(s.clientFiles(), clientBefore);
-    EXPECT_TRUE(s.storeFiles().empty());
+    ASSERT_EQ(s.switchRank("12", "50").kind, Kind::Switched);
+    EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
+    const BackupStore store = s.store();
+    const TrackedFile* file = store.find(relativeBadge(L"class_", 12));
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->kept.size(), 2u);
+    EXPECT_EQ(file->kept[0].digest, digestOf(s.genuine(L"class_", 12)));
+    EXPECT_EQ(file->kept[1].digest, digestOf(update));
+    EXPECT_TRUE(file->kept[1].original);
+    EXPECT_EQ(file->restoreTo, 2u);
+    EXPECT_EQ(readFile(store.keptPath(*file, file->kept[0])), s.genuine(L"class_", 12));
+
+    EXPECT_EQ(s.restore().kind, Kind::Restored);
+    EXPECT_EQ(readFile(s.client.badge(L"class_", 12)), update);
+    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
+        EXPECT_EQ(readFile(s.client.badge(kind, 12)), s.genuine(kind, 12));
 }
 
-TEST(BackupStoreRestore, AFileDeletedSinceTheSwitchIsKeptAndReported) {
+// Someone copies rank 50's badges over rank 12's after the tool's switch (another tool, or
+// by hand). Those bytes are another rank's badge, not the client's own rank-12 file: the
+// genuine original stays the one a restore brings back, and the copy is kept too.
+TEST(BackupStoreSwitch, AnotherRanksBadgeCopiedOverIsNeverTakenForTheOriginal) {
+    for (const bool switchAgain : {true, false}) {
+        SCOPED_TRACE(switchAgain ? "a switch, then a restore" : "a restore straight away");
+        Scene s;
+        const auto clientBefore = s.clientFiles();
+        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+        for (const wchar_t* kind : kKinds)
+            writeFile(s.client.badge(kind, 12), s.genuine(kind, 50));
+        if (switchAgain) {
+            ASSERT_EQ(s.switchRank("12", "20").kind, Kind::Switched);
+            const BackupStore store = s.store();
+            for (const wchar_t* kind : kKinds) {
+                const KeptVersion* copy =
+                    keptWith(store, relativeBadge(kind, 12), s.genuine(kind, 50));
+                ASSERT_NE(copy, nullptr) << "the copy over rank 12 is kept too";
+                EXPECT_FALSE(copy->original);
+                EXPECT_EQ(store.originalBytes(relativeBadge(kind, 12)),
+                          bytesOf(s.genuine(kind, 12)));
+            }
+        }
+        const RankOperationOutcome outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+        EXPECT_EQ(s.clientFiles(), clientBefore);
+        EXPECT_NE(keptWith(s.store(), relativeBadge(L"class_", 12), s.genuine(L"class_", 50)),
+                  nullptr);
+    }
+}
+
+// A file's first kept bytes are its original even when they equal another rank's badge:
+// nothing older is known, and a client may ship two ranks with the same picture.
+TEST(BackupStoreSwitch, TheFirstKeptBytesAreTheOriginalEvenWhenAnotherRankHasThem) {
+    Scene s;
+    writeFile(s.client.badge(L"sclass_", 12), s.genuine(L"sclass_", 13));
+    ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+    EXPECT_EQ(s.store().originalBytes(relativeBadge(L"sclass_", 12)),
+              bytesOf(s.genuine(L"sclass_", 13)));
+    EXPECT_EQ(s.restore().kind, Kind::Restored);
+    EXPECT_EQ(readFile(s.client.badge(L"sclass_", 12)), s.genuine(L"sclass_", 13));
+}
+
+// Files changed or deleted since the switch are left as they are and reported; the others
+// come back; the records stay, and once a file holds its original again it needs nothing.
+TEST(BackupStoreRestore, FilesChangedOrDeletedSinceAreLeftAndReported) {
+    struct Case {
+        const char* name;
+        std::vector<const wchar_t*> changed, deleted;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"one file changed",
+         {L"class_"},
+         {},
+         {"还原完成：2 个文件已恢复为原文件。", "1 个文件在修改后又被改动或删除过",
+          "它的原文件仍保存在备份中"}},
+        {"two files changed, one deleted",
+         {L"class_", L"BigClass_"},
+         {L"sclass_"},
+         {"没有文件被还原。", "3 个文件在修改后又被改动或删除过", "它们的原文件仍保存在备份中"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        const auto clientBefore = s.clientFiles();
+        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+        auto expected = clientBefore;
+        for (const wchar_t* kind : c.changed) {
+            writeFile(s.client.badge(kind, 12), "patched " + s.genuine(kind, 12));
+            expected[L"rez\\UI\\class\\" + std::wstring(kind) + L"12.tga"] =
+                "patched " + s.genuine(kind, 12);
+        }
+        for (const wchar_t* kind : c.deleted) {
+            ::DeleteFileW(s.client.badge(kind, 12).c_str());
+            expected.erase(L"rez\\UI\\class\\" + std::wstring(kind) + L"12.tga");
+        }
+        const auto storeBefore = s.storeFiles();
+
+        const RankOperationOutcome outcome = s.restore();
+
+        EXPECT_EQ(outcome.kind, Kind::RestoredPartly);
+        EXPECT_EQ(outcome.iconKind, 48);
+        for (const std::string& part : c.said)
+            EXPECT_TRUE(contains(outcome.message, part)) << outcome.message;
+        for (const wchar_t* kind : c.changed)
+            EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(kind, 12))))
+                << outcome.message;
+        EXPECT_EQ(s.clientFiles(), expected);
+        EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
+        EXPECT_TRUE(s.archiver.calls().empty());
+
+        // The player puts the originals back by hand: nothing is left to do.
+        for (const wchar_t* kind : kKinds)
+            writeFile(s.client.badge(kind, 12), s.genuine(kind, 12));
+        EXPECT_EQ(s.restore().kind, Kind::NothingToRestore);
+        EXPECT_EQ(s.clientFiles(), clientBefore);
+    }
+}
+
+// A backup that is missing or does not match its record is never written into the client:
+// that file is reported and left, and every other file is restored.
+TEST(BackupStoreDamage, ADamagedBackupIsReportedAndTheOthersAreRestored) {
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "missing backup" : "corrupted backup");
+        Scene s;
+        const auto clientBefore = s.clientFiles();
+        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+        const BackupStore before = s.store();
+        const TrackedFile* file = before.find(relativeBadge(L"sclass_", 12));
+        ASSERT_NE(file, nullptr);
+        const std::wstring backup = before.keptPath(*file, file->kept[0]);
+        if (missing) {
+            ::DeleteFileW(backup.c_str());
+        } else {
+            std::string bytes = readFile(backup);
+            bytes[bytes.size() / 2] ^= 1;
+            writeFile(backup, bytes);
+        }
+        EXPECT_EQ(s.store().originalBytes(relativeBadge(L"sclass_", 12)), std::nullopt);
+
+        const RankOperationOutcome outcome = s.restore();
+
+        EXPECT_EQ(outcome.kind, Kind::RestoredPartly);
+        EXPECT_EQ(outcome.iconKind, 48);
+        EXPECT_TRUE(contains(outcome.message, "1 个文件的备份已损坏或缺失，没有还原，它保持原样："))
+            << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"sclass_", 12))))
+            << outcome.message;
+        auto expected = clientBefore;
+        expected[L"rez\\UI\\class\\sclass_12.tga"] = s.genuine(L"sclass_", 37);
+        EXPECT_EQ(s.clientFiles(), expected);
+        EXPECT_EQ(s.storeFiles().count(backup.substr(s.root().size() + 1)), missing ? 0u : 1u)
+            << "the damaged backup is left where it is";
+        EXPECT_TRUE(s.archiver.calls().empty());
+    }
+}
+
+// The manifest damaged or gone while the backups are there: the store is rebuilt from the
+// backups (each one names its file, its order and its hash), the restore brings the
+// genuine files back and says the record was rebuilt, and nothing kept is ever deleted, by
+// the restore or by the start-up recovery.
+TEST(BackupStoreDamage, ADamagedOrMissingManifestIsRebuiltFromTheBackups) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::wstring& manifest)> spoil;
+        const char* said;
+    } cases[] = {
+        {"cut off in a line",
+         [](const std::wstring& m) {
+             writeFile(m, readFile(m).substr(0, readFile(m).size() - 40));
+         },
+         "已损坏"},
+        {"not a manifest", [](const std::wstring& m) { writeFile(m, std::string("garbage\r\n")); },
+         "已损坏"},
+        {"empty", [](const std::wstring& m) { writeFile(m, std::string()); }, "已损坏"},
+        {"deleted", [](const std::wstring& m) { ::DeleteFileW(m.c_str()); }, "不见了"},
+        {"a path leaving the client folder",
+         [](const std::wstring& m) {
+             std::string spoiled = readFile(m);
+             spoiled.insert(spoiled.find("kept\trez") + 5, "..\\..\\");
+             writeFile(m, spoiled);
+         },
+         "已损坏"},
+        {"a hash that is not hex",
+         [](const std::wstring& m) {
+             std::string spoiled = readFile(m);
+             spoiled[spoiled.size() - 20] = 'z';
+             writeFile(m, spoiled);
+         },
+         "已损坏"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        const auto clientBefore = s.clientFiles();
+        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+        ASSERT_EQ(s.switchRank("20", "50").kind, Kind::Switched);
+        const std::wstring manifest = s.store().manifestPath();
+        c.spoil(manifest);
+        const auto storeBefore = s.storeFiles();
+
+        EXPECT_TRUE(recoverAllStores(s.root()).empty());
+        EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()))
+            << "the start-up recovery deleted a backup";
+        EXPECT_EQ(s.store().state(), BackupStore::State::Rebuilt);
+        EXPECT_EQ(s.store().originalBytes(relativeBadge(L"class_", 20)),
+                  bytesOf(s.genuine(L"class_", 20)));
+
+        const RankOperationOutcome outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+        EXPECT_TRUE(outcome.message.starts_with(kRestored)) << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, c.said)) << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, "已根据保存的备份文件重建")) << outcome.message;
+        EXPECT_EQ(s.clientFiles(), clientBefore);
+        EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
+        EXPECT_TRUE(s.questions.empty()) << "a rebuilt store is no reason for the stock reset";
+        EXPECT_TRUE(s.archiver.calls().empty());
+        // The store is whole again.
+        EXPECT_EQ(s.store().state(), BackupStore::State::Loaded);
+        EXPECT_EQ(s.restore().kind, Kind::NothingToRestore);
+    }
+}
+
+// A manifest written by a newer program is not this program's to rewrite: it changes
+// nothing and says so.
+TEST(BackupStoreDamage, ANewerProgramsManifestIsLeftAlone) {
     Scene s;
     ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-    ::DeleteFileW(s.client.badge(L"sclass_", 12).c_str());
-    const RankOperationOutcome outcome = s.restore();
-    EXPECT_EQ(outcome.kind, Kind::RestoredPartly);
-    EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"sclass_", 12))));
-    EXPECT_EQ(readFile(s.client.badge(L"class_", 12)), s.client.installedBadge(L"class_", 12));
-    EXPECT_FALSE(exists(s.client.badge(L"sclass_", 12)));
-    EXPECT_EQ(s.store().entries().size(), 1u);
+    const std::wstring manifest = s.store().manifestPath();
+    std::string text = readFile(manifest);
+    text.replace(text.find("store 2"), 7, "store 3");
+    writeFile(manifest, text);
+    const auto clientBefore = s.clientFiles();
+    const auto storeBefore = s.storeFiles();
+    for (const RankOperationOutcome& outcome : {s.restore(), s.switchRank("13", "50")}) {
+        EXPECT_EQ(outcome.iconKind, 16);
+        EXPECT_TRUE(contains(outcome.message, "由更新版本的云梯助手写入")) << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
+    }
+    EXPECT_EQ(s.clientFiles(), clientBefore);
+    EXPECT_EQ(s.storeFiles(), storeBefore);
+}
+
+// A store written by the program's first layout (one backup per file beside a version 1
+// manifest, in a folder named by the hash of the typed path) is found and used; its
+// backups stay where they were and are copied into the new layout when it is next written.
+TEST(BackupStoreLayout, AStoreOfTheFirstLayoutIsCarriedOver) {
+    for (const bool damagedManifest : {false, true}) {
+        SCOPED_TRACE(damagedManifest ? "its manifest cut off" : "as written");
+        Scene s;
+        const auto clientBefore = s.clientFiles();
+        const std::wstring folder = s.root() + L"\\" + BackupStore::pathKeyFor(s.client.path());
+        makeFolders(folder);
+        std::string manifest = "\xEF\xBB\xBFYunti backup store 1\r\n# comment\r\nclient\t" +
+                               toUtf8(s.client.path()) + "\r\n";
+        for (const wchar_t* kind : kKinds) {
+            const std::wstring relative = relativeBadge(kind, 12);
+            const std::wstring folded = BackupStore::caseFolded(relative);
+            const auto pathHash = sha256({reinterpret_cast<const std::uint8_t*>(folded.data()),
+                                          folded.size() * sizeof(wchar_t)});
+            const std::wstring backup =
+                std::wstring(kind) + L"12.tga-" + toWide(toHex(*pathHash).substr(0, 16)) + L".orig";
+            writeFile(folder + L"\\" + backup, s.genuine(kind, 12));
+            const FileDigest original = digestOf(s.genuine(kind, 12));
+            const FileDigest written = digestOf(s.genuine(kind, 37));
+            manifest += "file\t" + toUtf8(relative) + "\t" + toUtf8(backup) + "\t" +
+                        std::to_string(original.size) + "\t" + toHex(original.hash) + "\t" +
+                        std::to_string(written.size) + "\t" + toHex(written.hash) + "\r\n";
+            writeFile(s.client.badge(kind, 12), s.genuine(kind, 37));
+        }
+        writeFile(folder + L"\\manifest.txt",
+                  damagedManifest ? manifest.substr(0, manifest.size() - 30) : manifest);
+        const auto storeBefore = s.storeFiles();
+
+        EXPECT_EQ(s.storeFolder(), folder);
+        const RankOperationOutcome outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+        EXPECT_EQ(s.clientFiles(), clientBefore);
+        EXPECT_TRUE(s.questions.empty());
+        // The old backups stay; the new layout holds copies.
+        const auto storeAfter = s.storeFiles();
+        for (const auto& [path, bytes] : storeBefore) {
+            if (path.ends_with(L".orig")) {
+                EXPECT_EQ(storeAfter.at(path), bytes) << toUtf8(path);
+            }
+        }
+        size_t copies = 0;
+        for (const auto& [path, bytes] : keptFiles(s.storeFiles()))
+            for (const wchar_t* kind : kKinds)
+                copies += bytes == s.genuine(kind, 12);
+        EXPECT_EQ(copies, 3u);
+        EXPECT_TRUE(
+            readFile(folder + L"\\manifest.txt").starts_with("\xEF\xBB\xBFYunti backup store 2"));
+    }
 }
 
 // A store that cannot take the backups stops the switch before the client changes.
@@ -269,17 +493,16 @@ TEST(BackupStoreSwitch, ABackupThatCannotBeWrittenLeavesTheClientUntouched) {
         const char* name;
         void (*spoil)(const Scene&);
     } cases[] = {
-        {"store root is a file",
+        {"the store's kept folder is a file",
          [](const Scene& s) {
-             removeTree(s.root.path());
-             writeFile(s.root.path(), std::string("a file, not a folder"));
+             makeFolders(s.storeFolder());
+             writeFile(s.storeFolder() + L"\\kept", std::string("a file, not a folder"));
          }},
-        {"store folder's name taken by a file",
-         [](const Scene& s) { writeFile(s.store().folder(), std::string("in the way")); }},
         {"backup file's name taken by a folder",
          [](const Scene& s) {
-             makeFolders(s.store().folder() + L"\\" +
-                         BackupStore::backupNameFor(relativeBadge(L"BigClass_", 12)));
+             const FileDigest digest = digestOf(s.genuine(L"BigClass_", 12));
+             makeFolders(s.storeFolder() + L"\\kept\\rez\\UI\\class\\BigClass_12.tga.1." +
+                         toWide(toHex(digest.hash).substr(0, 16)) + L".orig");
          }},
     };
     for (const Case& c : cases) {
@@ -287,25 +510,20 @@ TEST(BackupStoreSwitch, ABackupThatCannotBeWrittenLeavesTheClientUntouched) {
         Scene s;
         c.spoil(s);
         const auto clientBefore = s.clientFiles();
-        const auto rootBefore = s.storeFiles();
 
         const RankOperationOutcome outcome = s.switchRank("12", "37");
 
         EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
         EXPECT_EQ(outcome.iconKind, 16);
-        EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件 "))
-            << outcome.message;
-        EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"BigClass_", 12))))
-            << outcome.message;
+        EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：")) << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, "未作任何改动。")) << outcome.message;
         EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), rootBefore) << "no backup or temporary file stays behind";
     }
 }
 
 // The manifest can be read but not replaced (another program holds it open, sharing it
-// for reading only): the badge files already replaced in the same step go back, and the
-// backups written for it go again. Held without any sharing it cannot even be read: the
-// switch stops before writing anything.
+// for reading only): the badge files already replaced in the same step go back. Held
+// without any sharing it cannot even be read: the switch stops before writing anything.
 TEST(BackupStoreSwitch, AManifestThatCannotBeReplacedUndoesTheWholeStep) {
     for (const DWORD sharing : {DWORD(FILE_SHARE_READ), DWORD(0)}) {
         SCOPED_TRACE(sharing);
@@ -321,119 +539,20 @@ TEST(BackupStoreSwitch, AManifestThatCannotBeReplacedUndoesTheWholeStep) {
             const RankOperationOutcome outcome = s.switchRank("13", "50");
             EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
             EXPECT_EQ(outcome.iconKind, 16);
-            EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件"))
-                << outcome.message;
             EXPECT_TRUE(contains(outcome.message, toUtf8(manifest))) << outcome.message;
-            EXPECT_TRUE(
-                contains(outcome.message, sharing ? "无法替换 备份记录" : "无法读取备份记录"))
+            EXPECT_TRUE(contains(outcome.message, sharing ? "无法替换 备份记录" : "无法读取"))
                 << outcome.message;
+            EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
         }
         EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), storeBefore);
-    }
-}
-
-// Damaged stores: a backup that does not match its hash, a missing backup, manifests that
-// cannot be read. None is ever used to overwrite a file, and the outcome says so.
-TEST(BackupStoreDamage, ADamagedBackupIsNeverWrittenIntoTheClient) {
-    for (const bool missing : {false, true}) {
-        SCOPED_TRACE(missing ? "missing backup" : "corrupted backup");
-        Scene s;
-        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-        const BackupStore before = s.store();
-        const BackupEntry* entry = before.find(relativeBadge(L"sclass_", 12));
-        ASSERT_NE(entry, nullptr);
-        const std::wstring backup = before.backupPath(*entry);
-        if (missing) {
-            ::DeleteFileW(backup.c_str());
-        } else {
-            std::string bytes = readFile(backup);
-            bytes[bytes.size() / 2] ^= 1;
-            writeFile(backup, bytes);
-        }
-        const auto clientBefore = s.clientFiles();
-        const auto storeBefore = s.storeFiles();
-
-        EXPECT_EQ(s.store().originalBytes(relativeBadge(L"sclass_", 12)), std::nullopt);
-        EXPECT_EQ(s.store().originalBytes(relativeBadge(L"class_", 12)),
-                  bytesOf(s.client.installedBadge(L"class_", 12)));
-
-        RankOperationOutcome outcome = s.restore();
-        EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
-        EXPECT_EQ(outcome.iconKind, 16);
-        EXPECT_TRUE(contains(outcome.message, toUtf8(backup))) << outcome.message;
-        EXPECT_TRUE(contains(outcome.message, "已损坏或缺失")) << outcome.message;
-        EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), storeBefore);
-
-        // A switch that would rely on that backup is refused as well.
-        outcome = s.switchRank("12", "50");
-        EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
-        EXPECT_TRUE(contains(outcome.message, "已损坏")) << outcome.message;
-        EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), storeBefore);
-        EXPECT_TRUE(s.archiver.calls().empty());
-    }
-}
-
-TEST(BackupStoreDamage, AnUnreadableManifestIsNeverUsed) {
-    struct Case {
-        const char* name;
-        std::string (*spoil)(const std::string& manifest);
-    } cases[] = {
-        {"not a manifest", [](const std::string&) { return std::string("garbage\r\n"); }},
-        {"empty", [](const std::string&) { return std::string(); }},
-        {"cut off in a line", [](const std::string& m) { return m.substr(0, m.size() - 40); }},
-        {"a hash that is not hex",
-         [](const std::string& m) {
-             std::string spoiled = m;
-             spoiled[spoiled.size() - 5] = 'z';
-             return spoiled;
-         }},
-        {"another client's",
-         [](const std::string& m) {
-             std::string spoiled = m;
-             const size_t at = spoiled.find("client\t") + 7;
-             spoiled.insert(at, "D:\\other\\");
-             return spoiled;
-         }},
-        {"a path leaving the client folder",
-         [](const std::string& m) {
-             std::string spoiled = m;
-             const size_t at = spoiled.find("file\trez") + 5;
-             spoiled.insert(at, "..\\..\\");
-             return spoiled;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Scene s;
-        ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-        const std::wstring manifest = s.store().manifestPath();
-        writeFile(manifest, c.spoil(readFile(manifest)));
-        const auto clientBefore = s.clientFiles();
-        const auto storeBefore = s.storeFiles();
-
-        EXPECT_EQ(s.store().state(), BackupStore::State::Unreadable);
-        EXPECT_EQ(s.store().originalBytes(relativeBadge(L"class_", 12)), std::nullopt);
-
-        RankOperationOutcome outcome = s.restore();
-        EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
-        EXPECT_EQ(outcome.iconKind, 16);
-        EXPECT_TRUE(contains(outcome.message, "备份记录 " + toUtf8(manifest) + " 无法使用"))
-            << outcome.message;
-        outcome = s.switchRank("13", "50");
-        EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
-        EXPECT_TRUE(outcome.message.starts_with("军衔切换失败：无法备份原文件")) << outcome.message;
-
-        EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), storeBefore);
-        EXPECT_TRUE(s.archiver.calls().empty()) << "the archive is not a way around the store";
+        EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
+        EXPECT_EQ(s.switchRank("13", "50").kind, Kind::Switched);
     }
 }
 
 // The client running, holding a badge file open without sharing: the restore changes
-// nothing, names the file and keeps the store whole; once the file is free it succeeds.
+// nothing, names the file, asks to close the game and keeps the store whole; once the file
+// is free it succeeds.
 TEST(BackupStoreRestore, AFileHeldOpenStopsTheWholeRestore) {
     for (const DWORD access : {DWORD(GENERIC_READ), DWORD(GENERIC_READ | GENERIC_WRITE)}) {
         Scene s;
@@ -442,27 +561,17 @@ TEST(BackupStoreRestore, AFileHeldOpenStopsTheWholeRestore) {
         ASSERT_EQ(s.switchRank("20", "50").kind, Kind::Switched);
         const auto clientBefore = s.clientFiles();
         const auto storeBefore = s.storeFiles();
-        {
-            skinui::UniqueFile holder(::CreateFileW(s.client.badge(L"class_", 20).c_str(), access,
-                                                    0, nullptr, OPEN_EXISTING, 0, nullptr));
+        for (const auto& [held, sharing] :
+             {std::pair{s.client.badge(L"class_", 20), DWORD(0)},
+              std::pair{s.client.badge(L"sclass_", 12), DWORD(FILE_SHARE_READ)}}) {
+            skinui::UniqueFile holder(
+                ::CreateFileW(held.c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr));
             ASSERT_TRUE(holder);
             const RankOperationOutcome outcome = s.restore();
             EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
             EXPECT_EQ(outcome.iconKind, 16);
-            EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"class_", 20))))
-                << outcome.message;
-        }
-        EXPECT_EQ(s.clientFiles(), clientBefore);
-        EXPECT_EQ(s.storeFiles(), storeBefore);
-
-        // Read-only for a moment (shared for reading only): the same.
-        {
-            skinui::UniqueFile holder(::CreateFileW(s.client.badge(L"sclass_", 12).c_str(),
-                                                    GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                    OPEN_EXISTING, 0, nullptr));
-            const RankOperationOutcome outcome = s.restore();
-            EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
-            EXPECT_TRUE(contains(outcome.message, toUtf8(s.client.badge(L"sclass_", 12))))
+            EXPECT_TRUE(contains(outcome.message, toUtf8(held))) << outcome.message;
+            EXPECT_TRUE(contains(outcome.message, "未作任何改动。请关闭游戏后重试。"))
                 << outcome.message;
         }
         EXPECT_EQ(s.clientFiles(), clientBefore);
@@ -470,121 +579,173 @@ TEST(BackupStoreRestore, AFileHeldOpenStopsTheWholeRestore) {
 
         EXPECT_EQ(s.restore().message, kRestored);
         EXPECT_EQ(s.clientFiles(), installed);
-        EXPECT_TRUE(s.storeFiles().empty());
     }
 }
 
-// Left-over files in the store folder (a switch cut off after writing its backups) are
-// not named by the manifest; the next successful switch removes them. A journal (and
-// everything while one exists) is left for the recovery.
-TEST(BackupStoreSwitch, StraysInTheStoreFolderAreRemovedButNotAJournal) {
+// The program's temporary files in a store go at the next change; nothing else in the
+// store folder is ever removed, and nothing at all while a journal is there.
+TEST(BackupStoreRecovery, OnlyTheProgramsOwnTemporaryFilesAreRemoved) {
     Scene s;
     ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-    const std::wstring folder = s.store().folder();
-    const auto tidy = snapshot(folder);
-    ASSERT_EQ(tidy.size(), 4u);
-    auto addStrays = [&] {
-        writeFile(folder + L"\\class_99.tga-0123456789abcdef.orig", std::string("stray"));
-        writeFile(folder + L"\\ytk1A2B.tmp", std::string("stray"));
-    };
-    addStrays();
-    ASSERT_EQ(s.switchRank("12", "50").kind, Kind::Switched);
-    EXPECT_EQ(snapshot(folder).size(), 4u);
-
-    addStrays();
-    writeFile(folder + L"\\journal", std::string("unfinished"));
-    BackupStore store = s.store();
-    store.removeStrays();
-    EXPECT_EQ(snapshot(folder).size(), 7u) << "nothing is tidied while a journal exists";
-    ::DeleteFileW((folder + L"\\journal").c_str());
-    store.removeStrays();
-    EXPECT_EQ(snapshot(folder).size(), 4u);
-    EXPECT_TRUE(exists(store.manifestPath()));
+    const std::wstring folder = s.storeFolder();
+    const std::wstring kept = folder + L"\\kept\\rez\\UI\\class";
+    const std::vector<std::wstring> ours = {folder + L"\\~yunti-0123456789abcdef.tmp",
+                                            kept + L"\\~yunti-fedcba9876543210.tmp"};
+    const std::vector<std::wstring> others = {
+        folder + L"\\notes.txt", folder + L"\\~yunti-0123.tmp", kept + L"\\class_99.tga.1.x.orig",
+        folder + L"\\~yunti-ABCDEF0123456789.tmp", folder + L"\\~yunti-0123456789abcdef.tmp.txt"};
+    for (const std::wstring& path : ours)
+        writeFile(path, std::string("ours"));
+    for (const std::wstring& path : others)
+        writeFile(path, std::string("not ours"));
+    const StoreLock lock = StoreLock::take(folder);
+    recoverStoreFolder(lock);
+    for (const std::wstring& path : ours)
+        EXPECT_FALSE(exists(path)) << toUtf8(path);
+    for (const std::wstring& path : others)
+        EXPECT_EQ(readFile(path), "not ours") << toUtf8(path);
 }
 
-// Another copy of the program in the middle of a switch: it holds the store's lock and
-// has written a new backup that neither the manifest nor a journal names yet. Recovering
-// the stores at start-up must not take that backup for a stray, and a switch or a restore
-// of the same client must not start.
+// Another copy of the program in the middle of a switch: it holds the store's lock and has
+// written a backup the manifest does not name yet. Recovering the stores at start-up leaves
+// that store alone, and a switch or a restore of the same client does not start.
 TEST(BackupStoreLock, AStoreAnotherCopyWorksOnIsLeftAlone) {
     Scene s;
     ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
-    const std::wstring folder = s.store().folder();
-    const std::wstring freshBackup = folder + L"\\class_5.tga-00112233445566778899aabb.orig";
+    const std::wstring folder = s.storeFolder();
+    const std::wstring temporary = folder + L"\\~yunti-00112233445566aa.tmp";
     const auto clientBefore = s.clientFiles();
     {
         const StoreLock otherCopy = StoreLock::take(folder);
         ASSERT_TRUE(otherCopy.held()) << otherCopy.error();
-        writeFile(freshBackup, s.client.installedBadge(L"class_", 5));
+        writeFile(temporary, s.genuine(L"class_", 5));
         EXPECT_EQ(StoreLock::take(folder).state(), StoreLock::State::Busy);
 
-        recoverAllStores(s.root.path());
-        EXPECT_TRUE(exists(freshBackup)) << "the other copy's new backup was deleted";
+        recoverAllStores(s.root());
+        EXPECT_TRUE(exists(temporary)) << "the other copy's file was deleted";
 
-        const RankOperationOutcome switched = s.switchRank("5", "37");
-        EXPECT_EQ(switched.kind, Kind::SwitchFailed);
-        EXPECT_EQ(switched.iconKind, 16);
-        EXPECT_TRUE(contains(switched.message, "另一个云梯助手正在修改这个客户端的文件"))
-            << switched.message;
-        const RankOperationOutcome restored = s.restore();
-        EXPECT_EQ(restored.kind, Kind::RestoreFailed);
-        EXPECT_TRUE(contains(restored.message, "另一个云梯助手正在修改这个客户端的文件"))
-            << restored.message;
+        for (const RankOperationOutcome& outcome : {s.switchRank("5", "37"), s.restore()}) {
+            EXPECT_TRUE(outcome.kind == Kind::SwitchFailed || outcome.kind == Kind::RestoreFailed);
+            EXPECT_EQ(outcome.iconKind, 16);
+            EXPECT_TRUE(
+                contains(outcome.message, "另一个云梯助手正在修改这个客户端的文件，未作任何改动。"))
+                << outcome.message;
+        }
         EXPECT_EQ(s.clientFiles(), clientBefore) << "nothing in the client changed";
-        EXPECT_TRUE(exists(freshBackup));
     }
-
-    // Released (the other copy was cut off before its replacement): the backup is a stray
-    // now, and the store works again.
     EXPECT_FALSE(exists(folder + L"\\store.lock")) << "the lock file goes with the lock";
-    recoverAllStores(s.root.path());
-    EXPECT_FALSE(exists(freshBackup));
+    recoverAllStores(s.root());
+    EXPECT_FALSE(exists(temporary));
     EXPECT_EQ(s.switchRank("5", "37").kind, Kind::Switched);
-    const RankOperationOutcome restored = s.restore();
-    EXPECT_EQ(restored.kind, Kind::Restored) << restored.message;
-    EXPECT_FALSE(exists(folder)) << "an emptied store goes once its lock is released";
+    EXPECT_EQ(s.restore().kind, Kind::Restored);
 }
 
-// No store for the client: the stock archive is extracted; with no archiver registered
-// our own reader does it, over every archive file, all or nothing.
-TEST(RestoreWithoutStore, OwnReaderExtractsTheArchiveWhenNoArchiverIsRegistered) {
-    ArchiverRegistration none;
-    TempFolder root;
-    StockClient client(L"游戏 客户端 CF");
-    // Files changed, a file and a whole folder tree missing.
-    writeFile(client.badge(L"BigClass_", 2), std::string("changed"));
-    ::DeleteFileW(client.badge(L"class_", 7).c_str());
-    removeTree(client.ui() + L"\\class\\VIP_2ND");
-    writeFile(client.ui() + L"\\mine.txt", std::string("not the archive's"));
+// ---- "还原" for a client the tool holds no record of: the stock reset ----
+
+// A genuine client never switched: "还原" asks first, and a no changes nothing. A yes puts
+// the stock badges in and keeps every genuine file; the next "还原" brings them all back
+// from the store, and the one after that has nothing to do. With the archiver registered
+// and with our own reader alike.
+TEST(StockReset, AsksKeepsThePlayersFilesAndASecondRestoreBringsThemBack) {
+    for (const bool withArchiver : {true, false}) {
+        SCOPED_TRACE(withArchiver ? "the registered archiver" : "our own reader");
+        Scene s;
+        std::optional<ArchiverRegistration> none;
+        if (!withArchiver)
+            none.emplace();
+        ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+        const auto genuine = s.clientFiles();
+        size_t files = 0; // every file of the archive that the client holds otherwise
+        for (const auto& [path, bytes] : s.client.stock())
+            files += s.client.installed().at(path) != bytes;
+
+        s.answer = false;
+        RankOperationOutcome outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Cancelled);
+        EXPECT_TRUE(outcome.message.empty());
+        ASSERT_EQ(s.questions.size(), 1u);
+        EXPECT_EQ(s.questions[0], "还原会用程序自带的军衔图标替换这个客户端里的 " +
+                                      std::to_string(files) +
+                                      " 个文件。现在的这些文件会先保存到备份中，之后再按“还原”"
+                                      "就能把它们换回来。要继续吗？");
+        EXPECT_EQ(s.clientFiles(), genuine);
+        EXPECT_FALSE(exists(toWide(std::string(kArchiveDropPath))))
+            << "no means nothing is written";
+        EXPECT_TRUE(s.archiver.calls().empty());
+
+        s.answer = true;
+        outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+        EXPECT_EQ(outcome.message, kRestored);
+        EXPECT_EQ(snapshot(s.client.ui()), s.client.stock());
+        EXPECT_EQ(s.archiver.calls().size(), withArchiver ? 1u : 0u);
+        EXPECT_EQ(keptFiles(s.storeFiles()).size(), files) << "every genuine file is kept";
+        for (const auto& [path, bytes] : s.storeFiles())
+            EXPECT_FALSE(path.find(L"~yunti-staging-") != std::wstring::npos) << toUtf8(path);
+
+        outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+        EXPECT_EQ(s.clientFiles(), genuine);
+        EXPECT_EQ(s.questions.size(), 2u) << "the store's own files need no question";
+
+        outcome = s.restore();
+        EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
+        EXPECT_EQ(s.clientFiles(), genuine);
+        ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+    }
+}
+
+// Nothing differs from the stock badges: nothing is asked, written, dropped or run. A
+// single differing file is asked about as one file.
+TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
+    TempFolder programData;
+    const std::wstring root = programData / L"Yunti\\backups";
+    StockClient client;
+    InstalledStandin archiver;
     ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+    std::vector<std::string> questions;
+    const auto ask = [&](const std::string& question) {
+        questions.push_back(question);
+        return false;
+    };
+    RankOperationOutcome outcome = restoreBadges(client.path(), ask, root);
+    EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
+    EXPECT_EQ(outcome.message, kNothingToRestore);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(exists(toWide(std::string(kArchiveDropPath))));
+    EXPECT_TRUE(archiver.calls().empty());
 
-    const RankOperationOutcome outcome = restoreBadges(client.dir(), root.path());
-
-    EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
-    EXPECT_EQ(outcome.message, kRestored);
-    EXPECT_EQ(outcome.iconKind, 64);
-    auto expected = client.stock();
-    expected[L"mine.txt"] = "not the archive's";
-    EXPECT_EQ(snapshot(client.ui()), expected);
-    EXPECT_TRUE(exists(toWide(std::string(kArchiveDropPath)))) << "the archive was dropped";
-    EXPECT_TRUE(snapshot(root.path()).empty());
+    writeFile(client.badge(L"class_", 3), std::string("changed"));
+    ::DeleteFileW(client.badge(L"class_", 4).c_str());
+    outcome = restoreBadges(client.path(), ask, root);
+    EXPECT_EQ(outcome.kind, Kind::Cancelled);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "还原会用程序自带的军衔图标替换这个客户端里的 1 个文件，并补上缺少的 1 "
+                            "个文件。现在的这个文件会先保存到备份中，之后再按“还原”就能把它换回来。"
+                            "要继续吗？");
 }
 
-TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
+// Our own reader changes nothing when a file is held or the archive at the drop path is
+// not an archive; the folders it would have made go again.
+TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     ArchiverRegistration none;
-    TempFolder root;
+    TempFolder programData;
+    const std::wstring root = programData / L"Yunti\\backups";
     StockClient client(L"游戏 客户端 CF");
     writeFile(client.badge(L"BigClass_", 2), std::string("changed"));
     removeTree(client.ui() + L"\\class\\VIP_2ND");
+    ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
     const auto before = snapshot(client.path());
+    const auto yes = [](const std::string&) { return true; };
     {
         skinui::UniqueFile holder(::CreateFileW(client.badge(L"BigClass_", 2).c_str(), GENERIC_READ,
                                                 0, nullptr, OPEN_EXISTING, 0, nullptr));
-        const RankOperationOutcome outcome = restoreBadges(client.dir(), root.path());
+        const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root);
         EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
         EXPECT_EQ(outcome.iconKind, 16);
         EXPECT_TRUE(contains(outcome.message, toUtf8(client.badge(L"BigClass_", 2))))
             << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, "请关闭游戏后重试")) << outcome.message;
     }
     EXPECT_EQ(snapshot(client.path()), before);
     EXPECT_FALSE(exists(client.ui() + L"\\class\\VIP_2ND")) << "folders made for it went again";
@@ -592,9 +753,10 @@ TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBa
     // Whatever stands at the drop path stays; here it is no archive.
     const std::wstring drop = toWide(std::string(kArchiveDropPath));
     writeFile(drop, std::string("not an archive"));
-    const RankOperationOutcome outcome = restoreBadges(client.dir(), root.path());
+    const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root);
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_TRUE(contains(outcome.message, std::string(kArchiveDropPath))) << outcome.message;
+    EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
     EXPECT_EQ(snapshot(client.path()), before);
     EXPECT_EQ(readFile(drop), "not an archive");
     ::DeleteFileW(drop.c_str());
@@ -606,7 +768,7 @@ TEST(RestoreWithoutStore, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBa
 // restore, ending itself right after its k-th change on disk. Returns its exit code.
 DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step) {
     std::wstring line = L"\"" + programFolder() + L"\\replacement_crash_helper.exe\" " + operation +
-                        L" \"" + scene.client.path() + L"\" \"" + scene.root.path() + L"\" ";
+                        L" \"" + scene.client.path() + L"\" \"" + scene.root() + L"\" ";
     if (operation == L"switch")
         line += L"12 50 ";
     return runProgram(line + std::to_wstring(step));
@@ -616,14 +778,19 @@ DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step
 constexpr DWORD kHelperFinished = 0;
 constexpr DWORD kHelperCutOff = 100;
 
+// Files of ours that must never be left in the game folder or the store after a recovery.
+bool leftOver(const std::wstring& path) {
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    return name.starts_with(L"~yunti-") || name == L"journal" || name == L"journal.new";
+}
+
 // Cuts `operation` off after each of its changes on disk in turn, on a fresh scene made
 // ready by `prepare`, until it runs to its end. After each cut, what the next start does
 // (recoverAllStores) must leave the client exactly as before or exactly as after the
-// operation, with nothing of ours beside its files, and the store consistent with it: it
-// holds originals exactly when the client is not genuine, and a restore then brings the
-// genuine files back and leaves an empty store root.
-void cutOffAtEveryStep(const std::wstring& operation,
-                       const std::function<void(const Scene&)>& prepare) {
+// operation, with nothing of ours beside its files; every kept file stays; and the store
+// holds the genuine bytes of every file that is not genuine, so that a restore brings the
+// genuine client back.
+void cutOffAtEveryStep(const std::wstring& operation, const std::function<void(Scene&)>& prepare) {
     std::map<std::wstring, std::string> before, after, genuine;
     {
         Scene reference;
@@ -641,6 +808,7 @@ void cutOffAtEveryStep(const std::wstring& operation,
         SCOPED_TRACE(toUtf8(operation) + " cut off after change " + std::to_string(step));
         Scene scene;
         prepare(scene);
+        const auto storeBefore = scene.storeFiles();
         const DWORD code = runCutOff(scene, operation, step);
         if (code == kHelperFinished) {
             EXPECT_EQ(scene.clientFiles(), after);
@@ -649,24 +817,30 @@ void cutOffAtEveryStep(const std::wstring& operation,
         }
         ASSERT_GE(code, kHelperCutOff) << "the helper failed";
 
-        recoverAllStores(scene.root.path());
+        EXPECT_TRUE(recoverAllStores(scene.root()).empty());
         const auto state = scene.clientFiles();
         const bool isBefore = state == before, isAfter = state == after;
         EXPECT_TRUE(isBefore || isAfter) << "the client is half-changed or holds our files";
         sawBefore = sawBefore || isBefore;
         sawAfter = sawAfter || isAfter;
+        const auto stored = scene.storeFiles();
+        EXPECT_TRUE(stillKept(storeBefore, stored));
+        for (const auto& [path, bytes] : stored)
+            EXPECT_FALSE(leftOver(path)) << toUtf8(path);
         const BackupStore store = scene.store();
-        EXPECT_FALSE(exists(store.journalPath()));
         EXPECT_NE(store.state(), BackupStore::State::Unreadable) << store.problem();
 
-        // Whenever the client is not its genuine self, the store holds what brings it back.
-        EXPECT_EQ(store.holdsOriginals(), state != genuine);
-        if (store.holdsOriginals()) {
+        // Whenever the client is not its genuine self, the store brings it back.
+        for (const auto& [path, bytes] : state) {
+            if (genuine.at(path) != bytes) {
+                EXPECT_EQ(store.originalBytes(path), bytesOf(genuine.at(path))) << toUtf8(path);
+            }
+        }
+        if (state != genuine) {
             const RankOperationOutcome restored = scene.restore();
             EXPECT_EQ(restored.kind, Kind::Restored) << restored.message;
             EXPECT_EQ(scene.clientFiles(), genuine);
         }
-        EXPECT_TRUE(scene.storeFiles().empty()) << "a backup or temporary file was left over";
     }
     ADD_FAILURE() << "the operation never ran to its end";
 }
@@ -674,43 +848,60 @@ void cutOffAtEveryStep(const std::wstring& operation,
 TEST(CutOff, ASwitchEndsAllBeforeOrAllAfterAtTheNextStart) {
     // A first switch (nothing kept yet) and a second one over the same rank (originals
     // kept, the manifest rewritten).
-    cutOffAtEveryStep(L"switch", [](const Scene&) {});
-    cutOffAtEveryStep(L"switch", [](const Scene& scene) {
+    cutOffAtEveryStep(L"switch", [](Scene&) {});
+    cutOffAtEveryStep(L"switch", [](Scene& scene) {
         ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
     });
 }
 
 TEST(CutOff, ARestoreEndsAllBeforeOrAllAfterAtTheNextStart) {
-    cutOffAtEveryStep(L"restore", [](const Scene& scene) {
+    cutOffAtEveryStep(L"restore", [](Scene& scene) {
         ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
         ASSERT_EQ(scene.switchRank("7", "50").kind, Kind::Switched);
     });
 }
 
-// A present-rank file that changed after the tool wrote it (a game update) is the
-// client's own file now: a second switch keeps it as the original in place of the stale
-// one, so nothing genuine is lost and a restore brings back what the game last shipped.
-TEST(BackupStoreSwitch, AFileUpdatedSinceTheLastSwitchBecomesTheKeptOriginal) {
-    Scene scene;
-    ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
-    const std::wstring updated = scene.client.badge(L"class_", 12);
-    writeFile(updated, std::string("the game's update of class_12"));
-    const auto beforeSecondSwitch = scene.clientFiles();
+// Cut off between moving rank 12's first badge aside and the journal's commit, then the
+// game's repair writes that badge anew. The next start finishes: the repaired file stays,
+// the file that was set aside goes into the store (it is not left in the game folder), the
+// journal is gone, the player is told once, and every later switch and restore works.
+TEST(CutOff, ARecoveryFinishesWhenTheGameRewroteAFileAfterTheCut) {
+    const DWORD movedAside = kHelperCutOff + static_cast<DWORD>(ReplacementStep::Kind::MovedAside);
+    std::optional<Scene> scene;
+    DWORD code = 0;
+    for (unsigned step = 1; step < 40 && code != movedAside; ++step) {
+        scene.emplace();
+        code = runCutOff(*scene, L"switch", step);
+    }
+    ASSERT_EQ(code, movedAside);
+    Scene& s = *scene;
+    const std::wstring repaired = s.client.badge(L"BigClass_", 12);
+    ASSERT_FALSE(exists(repaired)) << "the cut left the badge aside";
+    const std::string repair = s.genuine(L"BigClass_", 12) + " (repaired by the game)";
+    writeFile(repaired, repair);
 
-    ASSERT_EQ(scene.switchRank("12", "50").kind, Kind::Switched);
-    EXPECT_EQ(readFile(updated), scene.client.installedBadge(L"class_", 50));
-    const BackupStore store = scene.store();
-    const auto kept = store.originalBytes(relativeBadge(L"class_", 12));
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(std::string(kept->begin(), kept->end()), "the game's update of class_12");
-    EXPECT_EQ(scene.storeFiles().size(), 4u) << "the stale original's backup went";
+    const std::vector<std::string> notices = recoverAllStores(s.root());
 
-    EXPECT_EQ(scene.restore().kind, Kind::Restored);
-    auto expected = beforeSecondSwitch;
-    for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
-        expected[relativeBadge(kind, 12)] = scene.client.installedBadge(kind, 12);
-    EXPECT_EQ(scene.clientFiles(), expected);
-    EXPECT_TRUE(scene.storeFiles().empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(contains(notices[0], toUtf8(repaired))) << notices[0];
+    EXPECT_TRUE(contains(notices[0], "改动后的文件已保留")) << notices[0];
+    EXPECT_TRUE(recoverAllStores(s.root()).empty()) << "said once";
+    EXPECT_EQ(readFile(repaired), repair);
+    for (const auto& [path, bytes] : s.clientFiles())
+        EXPECT_FALSE(leftOver(path)) << toUtf8(path);
+    EXPECT_NE(keptWith(s.store(), relativeBadge(L"BigClass_", 12), s.genuine(L"BigClass_", 12)),
+              nullptr)
+        << "the file that was set aside is in the store";
+
+    RankOperationOutcome outcome = s.switchRank("12", "37");
+    EXPECT_EQ(outcome.kind, Kind::Switched) << outcome.message;
+    outcome = s.restore();
+    EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+    std::map<std::wstring, std::string> expected{{L"QQLogin.exe", "MZ"}};
+    for (const auto& [path, bytes] : s.client.installed())
+        expected[L"rez\\UI\\" + path] = bytes;
+    expected[L"rez\\UI\\class\\BigClass_12.tga"] = repair; // the newest of the client's own
+    EXPECT_EQ(s.clientFiles(), expected);
 }
 
 } // namespace

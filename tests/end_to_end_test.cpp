@@ -8,12 +8,13 @@
 // <build>/artifacts.
 
 #include "app/badges/store/backup_store.h"
+#include "app/badges/store/store_locator.h"
 #include "app/badges/rank_files.h"
 #include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
-#include "support/screenshot.h"
+#include "support/folder_links.h"
 #include "support/local_http_server.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -192,9 +193,69 @@ void confirmMessageBox(const RunningProgram& program, const std::wstring& screen
         << "the message box stayed open";
 }
 
+// Waits for the program's message box, answers it with `keys` (Enter presses its focused
+// first button: 确认, or 否 in a box asking yes or no; Tab moves to the next button) and
+// waits until it is gone.
+void answerMessageBox(const RunningProgram& program, const std::vector<WORD>& keys,
+                      const std::wstring& screenshot = L"") {
+    HWND box = nullptr;
+    // A stock reset puts a few hundred files in place before its box comes.
+    ASSERT_TRUE(waitUntil(
+        [&] { return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass)); }, 30000))
+        << "no message box appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (!screenshot.empty()) {
+        EXPECT_TRUE(saveScreenshot(box, screenshot));
+    }
+    for (const WORD key : keys)
+        pressKey(key);
+    EXPECT_TRUE(waitUntil([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }))
+        << "the message box stayed open";
+}
+
+// Whether the program shows a message box within a moment.
+bool showsAMessageBox(const RunningProgram& program) {
+    return waitUntil(
+        [&] { return findTopLevel(program.id(), nullptr, kMessageBoxClass) != nullptr; }, 1500);
+}
+
+// The program started against the version server, its main window up; null when it did
+// not appear.
+HWND startedMainWindow(const RunningProgram& program) {
+    HWND main = nullptr;
+    if (!program.started() ||
+        !waitUntil([&] { return (main = findTopLevel(program.id(), kMainCaption)); }, 20000))
+        return nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return main;
+}
+
+// Types `folder` into the folder field in place of what it holds.
+void typeFolder(HWND main, const std::wstring& folder) {
+    HWND field = childAt(main, 25, 52);
+    clickOn(field);
+    pressKey(VK_END);
+    INPUT shift{};
+    shift.type = INPUT_KEYBOARD;
+    shift.ki.wVk = VK_SHIFT;
+    INPUT home = shift;
+    home.ki.wVk = VK_HOME;
+    INPUT homeUp = home;
+    homeUp.ki.dwFlags = KEYEVENTF_KEYUP;
+    INPUT shiftUp = shift;
+    shiftUp.ki.dwFlags = KEYEVENTF_KEYUP;
+    sendInputs({shift, home, homeUp, shiftUp});
+    pressKey(VK_DELETE);
+    typeText(folder);
+    ASSERT_TRUE(waitUntil([&] { return windowText(field) == folder; }))
+        << skinui::toUtf8(windowText(field));
+}
+
 // The real program keeps its backups in the default store of the test's Wine prefix.
 std::wstring programStoreFolder(const StockClient& client) {
-    return yunti::BackupStore(client.path()).folder();
+    return yunti::locateStore(client.path(), yunti::BackupStore::defaultRoot(),
+                              yunti::clientRules())
+        .folder;
 }
 
 TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
@@ -287,20 +348,100 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
         EXPECT_EQ(readFile(badgePath(client, kind, 5)), client.installedBadge(kind, 50))
             << skinui::toUtf8(kind);
         const std::wstring relative = L"rez\\UI\\class\\" + std::wstring(kind) + L"5.tga";
-        const auto original = yunti::BackupStore(client.path()).originalBytes(relative);
+        const auto original =
+            yunti::BackupStore::open(store, client.path()).originalBytes(relative);
         ASSERT_TRUE(original.has_value()) << skinui::toUtf8(relative);
         EXPECT_EQ(std::string(original->begin(), original->end()), client.installedBadge(kind, 5));
     }
 
     // "还原": the client's own rank-5 files come back from the store, not the archive's;
-    // the archiver is not asked, nothing else changed, and the store is empty again.
+    // the archiver is not asked, nothing else changed, and the store keeps its backups.
     clickOn(childAt(main, 45, 144));
     confirmMessageBox(program, L"");
     EXPECT_TRUE(archiver.calls().empty());
     EXPECT_EQ(snapshot(client.path()), installed);
-    EXPECT_FALSE(exists(store));
+    EXPECT_TRUE(yunti::BackupStore::open(store, client.path()).holdsRecords());
 
     // The caption's close button ends the program.
+    RECT r{};
+    ::GetWindowRect(main, &r);
+    clickAt({r.right - 30, r.top + 14});
+    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+}
+
+// "还原" twice on a client the program has never touched (its own badges, not the archive's):
+// the stock reset asks first; 否 leaves every file as it was; 是 puts the program's stock
+// badges in and keeps the client's own; the next "还原" brings them all back, asking
+// nothing.
+TEST(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
+    GdiplusSession gdiplus;
+    LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
+    ArchiverRegistration noArchiver; // our own reader unpacks the archive
+    StockClient client(L"真的 客户端", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    RunningProgram program;
+    const HWND main = startedMainWindow(program);
+    ASSERT_TRUE(main) << "the main window did not appear";
+    typeFolder(main, client.path());
+    const HWND restore = childAt(main, 45, 144);
+
+    clickOn(restore);
+    answerMessageBox(program, {VK_RETURN}, L"stock_reset_question.png"); // 否
+    EXPECT_FALSE(showsAMessageBox(program)) << "a declined reset says nothing more";
+    EXPECT_EQ(snapshot(client.path()), genuine);
+
+    clickOn(restore);
+    answerMessageBox(program, {VK_TAB, VK_RETURN}); // 是
+    answerMessageBox(program, {VK_RETURN});         // "还原成功!..."
+    EXPECT_EQ(snapshot(client.ui()), client.stock());
+
+    clickOn(restore);
+    answerMessageBox(program, {VK_RETURN}); // "还原成功!...", with no question first
+    EXPECT_EQ(snapshot(client.path()), genuine);
+
+    RECT r{};
+    ::GetWindowRect(main, &r);
+    clickAt({r.right - 30, r.top + 14});
+    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+}
+
+// A switch through the client's path and a restore through a second drive letter for the
+// same folder: one store, the client's own files back.
+TEST(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
+    GdiplusSession gdiplus;
+    LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
+    InstalledStandin archiver;
+    StockClient client(L"两个 名字", StockClient::Badges::Genuine);
+    const std::wstring parent = client.path().substr(0, client.path().find_last_of(L'\\'));
+    SecondDriveLetter drive(parent);
+    ASSERT_TRUE(drive.made());
+    const std::wstring other = drive.drive() + client.path().substr(parent.size());
+    const auto genuine = snapshot(client.path());
+    RunningProgram program;
+    const HWND main = startedMainWindow(program);
+    ASSERT_TRUE(main) << "the main window did not appear";
+
+    // 修改 through the path: rank 1 (the present rank at start) shows rank 37.
+    typeFolder(main, client.path());
+    clickOn(childAt(main, 317, 92));
+    HWND picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = findTopLevel(program.id(), kPickerCaption)); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clickInWindow(picker, 220 + 15, 128 + 15);
+    ASSERT_TRUE(waitUntil([&] { return windowText(childAt(main, 436, 131)) == L"37"; }));
+    clickOn(childAt(main, 255, 144));
+    answerMessageBox(program, {VK_RETURN});
+    for (const wchar_t* kind : kBadgeKinds)
+        EXPECT_EQ(readFile(badgePath(client, kind, 1)), client.installedBadge(kind, 37));
+
+    // 还原 through the second drive letter.
+    typeFolder(main, other);
+    clickOn(childAt(main, 45, 144));
+    answerMessageBox(program, {VK_RETURN});
+    EXPECT_FALSE(showsAMessageBox(program)) << "one box only: no question came first";
+    EXPECT_EQ(snapshot(client.path()), genuine);
+    EXPECT_TRUE(archiver.calls().empty());
+
     RECT r{};
     ::GetWindowRect(main, &r);
     clickAt({r.right - 30, r.top + 14});
@@ -357,8 +498,8 @@ TEST(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
         LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
         clickOn(::GetDlgItem(notice, IDRETRY));
         HWND main = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (main = findTopLevel(program.id(), kMainCaption)); },
-                              20000))
+        ASSERT_TRUE(
+            waitUntil([&] { return (main = findTopLevel(program.id(), kMainCaption)); }, 20000))
             << "the main window did not appear after the retry";
         EXPECT_EQ(versionServer.requests().size(), 1u);
         ::PostMessageW(main, WM_CLOSE, 0, 0);

@@ -31,13 +31,15 @@ const std::wstring& storeRoot() {
     return root.path();
 }
 
-RankOperationOutcome switchRank(const std::string& dir, const std::string& present,
+RankOperationOutcome switchRank(const std::wstring& dir, const std::string& present,
                                 const std::string& target) {
     return yunti::switchRank(dir, present, target, storeRoot());
 }
 
-RankOperationOutcome restoreBadges(const std::string& dir) {
-    return yunti::restoreBadges(dir, storeRoot());
+// A restore whose stock reset, if it comes to one, is confirmed.
+RankOperationOutcome restoreBadges(const std::wstring& dir) {
+    return yunti::restoreBadges(
+        dir, [](const std::string&) { return true; }, storeRoot());
 }
 
 // A client folder with the marker and five ranks of badge files, each file's bytes naming
@@ -53,7 +55,7 @@ class ClientFolder {
         writeFile(temp_ / L"rez\\UI\\other.tga", std::string("unrelated"));
     }
 
-    std::string dir() const { return toUtf8(temp_.path()); }
+    const std::wstring& dir() const { return temp_.path(); }
     const std::wstring& path() const { return temp_.path(); }
     std::wstring badgeFolder() const { return temp_ / L"rez\\UI\\class"; }
     std::wstring badge(const wchar_t* kind, int rank) const {
@@ -71,12 +73,13 @@ TEST(RankChecks, RunInTheOrderFolderPresentTarget) {
     ClientFolder client;
     TempFolder notAClient;
     struct Case {
-        std::string dir, present, target;
+        std::wstring dir;
+        std::string present, target;
         Kind expected;
         const char* message;
     } cases[] = {
-        {toUtf8(notAClient.path()), "", "", Kind::ClientDirNotValid, "请先选择游戏路径!"},
-        {"", "1", "2", Kind::ClientDirNotValid, "请先选择游戏路径!"},
+        {notAClient.path(), "", "", Kind::ClientDirNotValid, "请先选择游戏路径!"},
+        {L"", "1", "2", Kind::ClientDirNotValid, "请先选择游戏路径!"},
         {client.dir(), "", "", Kind::PresentRankMissing, "请选择你当前军衔"},
         {client.dir(), "", "3", Kind::PresentRankMissing, "请选择你当前军衔"},
         {client.dir(), "1", "", Kind::TargetRankMissing, "请选择要切换的军衔"},
@@ -84,11 +87,12 @@ TEST(RankChecks, RunInTheOrderFolderPresentTarget) {
     const auto before = snapshot(client.path());
     for (const Case& c : cases) {
         const RankOperationOutcome outcome = switchRank(c.dir, c.present, c.target);
-        EXPECT_EQ(outcome.kind, c.expected) << c.dir << " '" << c.present << "' '" << c.target;
+        EXPECT_EQ(outcome.kind, c.expected)
+            << toUtf8(c.dir) << " '" << c.present << "' '" << c.target;
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(outcome.iconKind, 16);
     }
-    EXPECT_EQ(restoreBadges(toUtf8(notAClient.path())).message, "请先选择游戏路径!");
+    EXPECT_EQ(restoreBadges(notAClient.path()).message, "请先选择游戏路径!");
     EXPECT_EQ(snapshot(client.path()), before);
 }
 
@@ -118,15 +122,15 @@ TEST(RankChecks, RankTextsMustBeRankNumbers) {
 TEST(RankChecks, MarkerMayBeAFolderAndPathsAreJoinedAsTheyStand) {
     TempFolder folder;
     ::CreateDirectoryW((folder / L"QQLogin.exe").c_str(), nullptr);
-    EXPECT_TRUE(isClientDir(toUtf8(folder.path())));
-    EXPECT_FALSE(isClientDir(toUtf8(folder / L"missing")));
+    EXPECT_TRUE(isClientDir(folder.path()));
+    EXPECT_FALSE(isClientDir(folder / L"missing"));
 
-    EXPECT_EQ(badgeFilePath("D:\\Games\\CF", kBadgePathLiterals[0], "7"),
-              "D:\\Games\\CF\\rez\\UI\\class\\BigClass_7.tga");
-    EXPECT_EQ(badgeFilePath("D:\\", kBadgePathLiterals[2], "103"),
-              "D:\\\\rez\\UI\\class\\sclass_103.tga");
-    EXPECT_EQ(badgeFilePath(" D:\\CF ", kBadgePathLiterals[1], "1"),
-              " D:\\CF \\rez\\UI\\class\\class_1.tga");
+    EXPECT_EQ(badgeFilePath(L"D:\\Games\\CF", kBadgePathLiterals[0], "7"),
+              L"D:\\Games\\CF\\rez\\UI\\class\\BigClass_7.tga");
+    EXPECT_EQ(badgeFilePath(L"D:\\", kBadgePathLiterals[2], "103"),
+              L"D:\\\\rez\\UI\\class\\sclass_103.tga");
+    EXPECT_EQ(badgeFilePath(L" D:\\CF ", kBadgePathLiterals[1], "1"),
+              L" D:\\CF \\rez\\UI\\class\\class_1.tga");
 }
 
 TEST(SwitchRank, CopiesTheTargetRanksFilesOverThePresentRanksAndNothingElse) {
@@ -154,8 +158,19 @@ TEST(SwitchRank, SameRankForBothLeavesTheFilesAsTheyAre) {
 
 TEST(SwitchRank, FolderWithATrailingBackslashStillWorks) {
     ClientFolder client;
-    EXPECT_EQ(switchRank(client.dir() + "\\", "1", "5").kind, Kind::Switched);
+    EXPECT_EQ(switchRank(client.dir() + L"\\", "1", "5").kind, Kind::Switched);
     EXPECT_EQ(readFile(client.badge(L"sclass_", 1)), ClientFolder::badgeBytes(L"sclass_", 5));
+}
+
+// A folder typed with a trailing backslash is used as it stands, but a message names each
+// file as the folder it is in, with single backslashes.
+TEST(SwitchRank, MessagesNameFilesWithoutADoubledBackslash) {
+    ClientFolder client;
+    ::DeleteFileW(client.badge(L"sclass_", 4).c_str());
+    const RankOperationOutcome outcome = switchRank(client.dir() + L"\\", "2", "4");
+    EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
+    EXPECT_EQ(outcome.message,
+              "军衔切换失败：找不到 " + toUtf8(client.badge(L"sclass_", 4)) + "，未作任何改动。");
 }
 
 // Every way a switch can be refused before it starts leaves every file as it was and says
@@ -168,8 +183,8 @@ TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {
         const char* reason;
     } cases[] = {
         {"missing source", L"sclass_", 4, "找不到"},
-        {"read-only destination", L"class_", 2, "文件被占用或只读"},
-        {"destination held open without sharing", L"sclass_", 2, "文件被占用或只读"},
+        {"read-only destination", L"class_", 2, "被占用或是只读文件"},
+        {"destination held open without sharing", L"sclass_", 2, "被占用或是只读文件"},
         {"source held open without sharing", L"BigClass_", 4, "无法读取"},
     };
     for (const Case& c : cases) {
@@ -360,7 +375,7 @@ TEST(RestoreBadges, WithoutAnArchiverDropsTheArchiveAndExtractsItItself) {
     ::DeleteFileW(drop.c_str());
     writeFile(client.ui() + L"\\class\\class_2.tga", std::string("changed"));
 
-    const RankOperationOutcome outcome = restoreBadges(client.dir());
+    const RankOperationOutcome outcome = restoreBadges(client.path());
 
     EXPECT_EQ(outcome.kind, Kind::Restored);
     EXPECT_EQ(outcome.message, "还原成功!已将全部军衔图标重置");
@@ -373,7 +388,7 @@ TEST(RestoreBadges, AnArchiverThatCannotStartIsReported) {
     ArchiverRegistration registration;
     registration.set(L"C:\\no such folder\\WinRAR.exe");
     ClientFolder client;
-    const RankOperationOutcome outcome = restoreBadges(client.dir());
+    const RankOperationOutcome outcome = restoreBadges(client.path());
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_NE(outcome.message.find("无法启动"), std::string::npos) << outcome.message;
 }
@@ -383,7 +398,9 @@ void removeDroppedArchive() {
 }
 
 // The store holds nothing for this client (its files were changed by hand, not by a
-// switch): the archiver extracts the stock archive, as the Part describes.
+// switch): the stock reset, confirmed, has the archiver extract the stock archive with the
+// classic command line, into a staging folder of the client's store, then puts every
+// differing file in place and keeps what it replaces.
 TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
     InstalledStandin archiver;
     StockClient client;
@@ -394,7 +411,7 @@ TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
     ASSERT_NE(snapshot(client.ui()), client.stock());
     removeDroppedArchive();
 
-    const RankOperationOutcome outcome = restoreBadges(client.dir());
+    const RankOperationOutcome outcome = restoreBadges(client.path());
 
     EXPECT_EQ(outcome.kind, Kind::Restored);
     EXPECT_EQ(outcome.message, "还原成功!已将全部军衔图标重置");
@@ -403,40 +420,53 @@ TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
 
     const auto calls = archiver.calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].commandLine,
-              buildArchiverCommandLine(archiver.path(), "C:\\WINDOWS\\class.rar",
-                                       client.dir() + "\\rez\\UI\\", true, std::nullopt));
-    EXPECT_EQ(calls[0].arguments,
+    const std::vector<std::string>& arguments = calls[0].arguments;
+    ASSERT_EQ(arguments.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end() - 1),
               (std::vector<std::string>{archiver.path(), "x", "-iext", "-ow", "-er", "-o+",
-                                        "C:\\WINDOWS\\class.rar", client.dir() + "\\rez\\UI\\"}));
+                                        "C:\\WINDOWS\\class.rar"}));
+    // The destination: a staging folder in the client's store, gone again afterwards.
+    const std::wstring staging = toWide(arguments[7]);
+    EXPECT_TRUE(staging.starts_with(storeRoot() + L"\\")) << arguments[7];
+    EXPECT_NE(staging.find(L"\\~yunti-staging-"), std::wstring::npos) << arguments[7];
+    EXPECT_TRUE(staging.ends_with(L"\\")) << arguments[7];
+    EXPECT_FALSE(exists(staging));
+    EXPECT_EQ(calls[0].commandLine,
+              buildArchiverCommandLine(archiver.path(), "C:\\WINDOWS\\class.rar", arguments[7],
+                                       true, std::nullopt));
 }
 
 TEST(RestoreBadges, ReportsAnArchiverThatFails) {
     InstalledStandin archiver;
-    StockClient client;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto before = snapshot(client.path());
     removeDroppedArchive();
     ::SetEnvironmentVariableW(L"STANDIN_ARCHIVER_EXIT_CODE", L"3");
-    const RankOperationOutcome outcome = restoreBadges(client.dir());
+    const RankOperationOutcome outcome = restoreBadges(client.path());
     ::SetEnvironmentVariableW(L"STANDIN_ARCHIVER_EXIT_CODE", nullptr);
 
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_EQ(outcome.iconKind, 16);
     EXPECT_NE(outcome.message.find("退出代码 3"), std::string::npos) << outcome.message;
+    EXPECT_NE(outcome.message.find("未作任何改动"), std::string::npos) << outcome.message;
+    EXPECT_EQ(snapshot(client.path()), before);
 }
 
 // Whatever stands at the drop path stays; here it is no archive, so the archiver fails
 // and the restore says so instead of claiming success.
 TEST(RestoreBadges, LeavesAnExistingDropFileAlone) {
     InstalledStandin archiver;
-    StockClient client;
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto before = snapshot(client.path());
     const std::wstring drop = toWide(std::string(kArchiveDropPath));
     writeFile(drop, std::string("not an archive"));
 
-    const RankOperationOutcome outcome = restoreBadges(client.dir());
+    const RankOperationOutcome outcome = restoreBadges(client.path());
 
     EXPECT_EQ(readFile(drop), "not an archive");
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_NE(outcome.message.find("退出代码 2"), std::string::npos) << outcome.message;
+    EXPECT_EQ(snapshot(client.path()), before);
     removeDroppedArchive();
 }
 

@@ -452,6 +452,43 @@ TEST(ReplacementRecovery, NeverOverwritesAFileChangedSinceTheCutOff) {
     EXPECT_EQ(genuineCopies, 1u);
 }
 
+// The same with somewhere to keep the set-aside file (the backup store does it): it is handed
+// over with its destination, removed once kept, and the recovery finishes with the newer
+// file in place and nothing of ours beside it. A keeper that cannot keep it changes nothing.
+TEST(ReplacementRecovery, FinishesWhenTheSetAsideFileIsKeptElsewhere) {
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "kept" : "not kept");
+        Scenario scenario;
+        replaceAndCutOff(scenario, Kind::MovedIn, 1);
+        const std::wstring patched = scenario.files()[0].destination;
+        writeFile(patched, std::string("patched by the game"));
+        std::vector<std::pair<std::wstring, std::string>> handedOver;
+        const auto keep = [&](const std::wstring& destination, const std::wstring& aside) {
+            handedOver.push_back({destination, readFile(aside)});
+            return keeps;
+        };
+
+        const RecoveryOutcome outcome = recoverInterruptedReplacement(scenario.journal(), {}, keep);
+
+        const std::string genuine = scenario.before().client.at(L"rez\\UI\\class\\BigClass_12.tga");
+        EXPECT_EQ(handedOver,
+                  (std::vector<std::pair<std::wstring, std::string>>{{patched, genuine}}));
+        EXPECT_EQ(readFile(patched), "patched by the game");
+        if (keeps) {
+            EXPECT_EQ(outcome.kind, Outcome::RolledBack);
+            EXPECT_EQ(outcome.keptNewer, std::vector<std::wstring>{patched});
+            EXPECT_FALSE(exists(scenario.journal()));
+            FolderState expected = scenario.before();
+            expected.client[L"rez\\UI\\class\\BigClass_12.tga"] = "patched by the game";
+            EXPECT_EQ(scenario.state(), expected) << describe(scenario.state());
+        } else {
+            EXPECT_EQ(outcome.kind, Outcome::Failed);
+            EXPECT_EQ(outcome.unresolved, std::vector<std::wstring>{patched});
+            EXPECT_TRUE(exists(scenario.journal()));
+        }
+    }
+}
+
 // ---- Cut off for real ----------------------------------------------------------------------
 
 // Which steps the helper cut itself off at (its exit code says), and whether the journal had

@@ -3,19 +3,33 @@
 //
 // The client draws a player's rank badge from three files per rank under
 // <client>\rez\UI\class. A switch keeps the present rank's files in the client's backup
-// store (backup_store.h), then copies the target rank's three files over them; a restore
-// puts the kept originals back, or, when the store holds none for the client, drops the
-// stock badge archive at C:\WINDOWS\class.rar and extracts it over <client>\rez\UI\ (with the
-// registered archiver, or with our own reader when none is registered). Each operation runs
-// to its end on the calling thread and reports a RankOperationOutcome for the message box.
+// store (store/backup_store.h), then copies the target rank's three files over them; a
+// restore puts the kept originals back. A client the store holds no record of gets the
+// stock reset instead (stock_reset.h): asked first, and lossless. Each operation runs to
+// its end on the calling thread and reports a RankOperationOutcome for the message box.
+//
+// What is kept. Before the tool overwrites a file it keeps what the file holds, unless the
+// store holds those bytes for that file already or they are the program's own stock file
+// there (it can always write those again): the client's own file, the tool's own earlier
+// output (a copy of another rank's badge, which may be gone from that rank since), someone
+// else's switch. So no bytes the client ever held are lost.
+//
+// Which bytes are the client's own, the original a restore brings back. A file's very
+// first kept bytes are its original, whatever they equal: nothing older is known. Bytes
+// met later that are not the tool's own output are a newer original (a game update or
+// repair), except when they equal another rank's badge file of the same kind in the client
+// (BigClass_, class_ or sclass_ followed by a rank number): that is a switch made by
+// someone else (a copy of rank 50's badge over rank 12's), kept only so that nothing is
+// lost, while the older original stays the one a restore brings back. The check reads the
+// sizes of the kind's files in the badge folder and hashes only those of the same size, so
+// it costs a directory listing and, at most, reading a few files of a few KB.
 
+#include "app/badges/rank_operation_outcome.h"
+#include "app/badges/replacement/file_replacement.h"
+#include "app/badges/stock_reset.h"
 #include "app/badges/store/backup_store.h"
+#include "app/badges/store/store_locator.h"
 
-#include <windows.h>
-
-#include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,55 +37,27 @@ namespace yunti {
 
 // Kinds of badge file, in the order a switch copies them; each literal is appended to the
 // client folder, followed by the rank number and ".tga".
-inline constexpr std::string_view kBadgePathLiterals[] = {
-    "\\rez\\UI\\class\\BigClass_",
-    "\\rez\\UI\\class\\class_",
-    "\\rez\\UI\\class\\sclass_",
-};
-
-// Message box icon kinds used by the outcomes.
-inline constexpr int kIconError = 16;
-inline constexpr int kIconExclamation = 48; // the warning icon
-inline constexpr int kIconInformation = 64;
-
-// What an operation tells the user: a message text and the message box icon kind.
-struct RankOperationOutcome {
-    enum class Kind {
-        ClientDirNotValid,
-        PresentRankMissing,
-        TargetRankMissing,
-        Switched,
-        Restored,
-        RestoredPartly, // some originals were kept because their files changed since
-        SwitchFailed,   // nothing was changed (or everything was put back); message says why
-        RestoreFailed,  // message says which step failed
-    };
-
-    Kind kind;
-    std::string message;
-    int iconKind;
-
-    // The fixed outcomes with their texts and icons; RestoredPartly and the two failure
-    // kinds carry their own message and are made with failure().
-    static RankOperationOutcome of(Kind kind);
-    static RankOperationOutcome failure(Kind kind, std::string message);
-
-    bool succeeded() const {
-        return kind == Kind::Switched || kind == Kind::Restored || kind == Kind::RestoredPartly;
-    }
+inline constexpr std::wstring_view kBadgePathLiterals[] = {
+    L"\\rez\\UI\\class\\BigClass_",
+    L"\\rez\\UI\\class\\class_",
+    L"\\rez\\UI\\class\\sclass_",
 };
 
 // True when a directory search for <clientDir>\QQLogin.exe finds a file or folder.
 // Wildcards in clientDir act as wildcards, as in any directory search.
-bool isClientDir(const std::string& clientDir);
+bool isClientDir(const std::wstring& clientDir);
 
 // <clientDir><literal><rank>.tga, joined as they stand (nothing trimmed or normalised).
-std::string badgeFilePath(std::string_view clientDir, std::string_view literal,
-                          std::string_view rank);
+std::wstring badgeFilePath(std::wstring_view clientDir, std::wstring_view literal,
+                           std::string_view rank);
 
 // A badge file's path relative to the client folder: rez\UI\class\BigClass_7.tga (the
 // literal without its leading backslash); the backup store names files this way.
-std::wstring badgeRelativePath(std::string_view literal, std::string_view rank);
+std::wstring badgeRelativePath(std::wstring_view literal, std::string_view rank);
+
+// What the backup store's locator needs to know about clients (store_locator.h): the
+// client marker and the program's stock files.
+const ClientRules& clientRules();
 
 // A rank number as the pickers write it: one to three decimal digits.
 bool isRankNumber(std::string_view rank);
@@ -79,29 +65,28 @@ bool isRankNumber(std::string_view rank);
 // "修改": copies the target rank's three badge files over the present rank's, all or
 // nothing. Checks the folder, then the present rank, then the target rank, then that both
 // are rank numbers (isRankNumber); then that every source can be read and every
-// destination written; then keeps the present rank's files in the client's backup store
-// under `storeRoot` (unless the store holds their originals already), flushed to disk;
-// only then replaces the three files and the store's manifest in one journaled step, so a
-// switch cut off half-way is finished or undone at the next start (store_recovery.h). A
-// change of that client left unfinished is put right first. A store that cannot be written
-// or is damaged stops the switch before anything changes. A present-rank file changed
-// since the tool last wrote it (a game update) becomes the kept original in place of the
-// stale one. `stepHook` sees each change on disk (tests cut the switch off with it).
-RankOperationOutcome switchRank(const std::string& clientDir, const std::string& presentRank,
+// destination written; then opens the client's store under `storeRoot` (store_session.h:
+// the lock taken, a change cut off earlier put right) and keeps what the present rank's
+// files hold (see the top of this file), flushed to disk; only then replaces the three
+// files and the store's manifest in one journaled step, so a switch cut off half-way is
+// finished or undone at the next start. A store that cannot be written stops the switch
+// before anything changes. `stepHook` sees each change on disk (tests cut the switch off
+// with it).
+RankOperationOutcome switchRank(const std::wstring& clientDir, const std::string& presentRank,
                                 const std::string& targetRank,
                                 const std::wstring& storeRoot = BackupStore::defaultRoot(),
                                 const ReplacementStepHook& stepHook = {});
 
-// "还原". When the client's backup store under `storeRoot` holds originals: each file the
-// tool last wrote is put back to its original, all in one step with the manifest; a file
-// that already holds its original needs nothing; a file changed since (neither) is left
-// as it is, its original stays in the store, and the outcome (RestoredPartly) names it. A
-// damaged store changes nothing. When the store holds nothing: drops the archive (when
-// absent) and has the archiver extract it over <clientDir>\rez\UI\, or, with no archiver
-// registered, extracts it with extractWithOwnReader. Reports success only when the
-// archive is in place and the extraction succeeded. The put-backs and our own extraction
-// are journaled in the client's store like a switch.
-RankOperationOutcome restoreBadges(const std::string& clientDir,
+// "还原". When the client's store holds records: every file the tool changed is put back
+// to its original, all in one journaled step with the manifest, when it still holds what
+// the tool wrote (or a switch made by someone else, which is kept first); a file that
+// already holds its original needs nothing; a file changed since (a game update, a repair)
+// is left as it is, and one whose backup is missing or damaged is left and reported, while
+// the others are restored (RestoredPartly). When every file already holds its original,
+// nothing is written (NothingToRestore). The store keeps every backup either way. When the
+// store holds no record of the client at all: the stock reset (stock_reset.h), confirmed
+// through `confirm`.
+RankOperationOutcome restoreBadges(const std::wstring& clientDir, const ConfirmStockReset& confirm,
                                    const std::wstring& storeRoot = BackupStore::defaultRoot(),
                                    const ReplacementStepHook& stepHook = {});
 

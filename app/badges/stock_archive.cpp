@@ -2,11 +2,15 @@
 
 #include "app/badges/file_io.h"
 #include "app/badges/rar_archive.h"
+#include "app/badges/store/backup_store.h"
+#include "app/badges/store/sha256.h"
 #include "resource_ids.h"
 #include "skinui/library/library.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace yunti {
@@ -15,11 +19,6 @@ using skinui::toUtf8;
 using skinui::toWide;
 
 namespace {
-
-void removeFolders(const std::vector<std::wstring>& created) {
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-        ::RemoveDirectoryW(it->c_str());
-}
 
 // True for the characters that split a command-line argument.
 bool needsQuotes(std::string_view argument) {
@@ -80,6 +79,23 @@ std::string readRegistryText(REGSAM view) {
 
 std::span<const std::uint8_t> stockBadgeArchive() {
     return skinui::moduleResource(IDR_STOCK_ARCHIVE);
+}
+
+bool isStockFile(const std::wstring& relativePath, std::uint64_t size,
+                 const std::array<std::uint8_t, 32>& hash) {
+    // Each stock file's size and SHA-256, by its case-folded client path, made once.
+    static const std::map<std::wstring, std::pair<std::uint64_t, Sha256Digest>> stock = [] {
+        std::map<std::wstring, std::pair<std::uint64_t, Sha256Digest>> files;
+        std::string error;
+        if (const auto archive = RarArchive::parse(stockBadgeArchive(), error))
+            for (const RarEntry& entry : archive->entries())
+                if (const auto digest = sha256(entry.data); digest && !entry.isDirectory)
+                    files[BackupStore::caseFolded(L"rez\\UI\\" + toWide(entry.name))] = {
+                        entry.data.size(), *digest};
+        return files;
+    }();
+    const auto found = stock.find(BackupStore::caseFolded(relativePath));
+    return found != stock.end() && found->second.first == size && found->second.second == hash;
 }
 
 DropResult dropArchiveTo(const std::string& path, std::span<const std::uint8_t> bytes) {
@@ -167,43 +183,53 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
     return run;
 }
 
-std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
-                                                const std::wstring& destination,
-                                                const std::wstring& journalPath,
-                                                const ReplacementStepHook& stepHook) {
+std::wstring newStagingFolderName() {
+    return L"~yunti-staging-" + randomHexToken();
+}
+
+bool isStagingFolderName(const std::wstring& name) {
+    constexpr std::wstring_view prefix = L"~yunti-staging-";
+    return name.size() == prefix.size() + 16 && name.starts_with(prefix) &&
+           name.find_first_not_of(L"0123456789abcdef", prefix.size()) == std::wstring::npos;
+}
+
+void removeStagingFolders(const std::wstring& storeFolder) {
+    std::vector<std::wstring> stagingFolders;
+    WIN32_FIND_DATAW found;
+    {
+        skinui::UniqueFind search(
+            ::FindFirstFileW((storeFolder + L"\\~yunti-staging-*").c_str(), &found));
+        if (!search)
+            return;
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                isStagingFolderName(found.cFileName))
+                stagingFolders.push_back(storeFolder + L"\\" + found.cFileName);
+        } while (::FindNextFileW(search.get(), &found));
+    }
     std::string error;
-    const auto archive = RarArchive::open(archivePath, error);
-    if (!archive)
-        return "无法读取 " + toUtf8(archivePath) + "（不是可用的 RAR 压缩包：" + error + "）";
-    std::vector<FileReplacement> files;
-    std::vector<std::wstring> folders;
-    for (const RarEntry& entry : archive->entries()) {
-        if (!isSafeEntryName(entry.name))
-            return toUtf8(archivePath) + " 中有不安全的文件名 " + entry.name;
-        const std::wstring path = destination + toWide(entry.name);
-        if (entry.isDirectory) {
-            folders.push_back(path);
-            continue;
-        }
-        folders.push_back(folderOf(path));
-        files.push_back({path, std::vector<std::uint8_t>(entry.data.begin(), entry.data.end())});
+    const auto archive = RarArchive::parse(stockBadgeArchive(), error);
+    for (const std::wstring& staging : stagingFolders) {
+        std::vector<std::wstring> folders;
+        if (archive)
+            for (const RarEntry& entry : archive->entries()) {
+                const std::wstring path = staging + L"\\" + toWide(entry.name);
+                if (entry.isDirectory) {
+                    folders.push_back(path);
+                } else if (pathExists(path) && !isReparsePoint(path) && !isFolder(path)) {
+                    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    ::DeleteFileW(path.c_str());
+                }
+            }
+        // Deepest first; a folder that still holds something stays.
+        std::sort(folders.begin(), folders.end(),
+                  [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+        for (const std::wstring& folder : folders)
+            if (isPlainFolder(folder))
+                ::RemoveDirectoryW(folder.c_str());
+        ::RemoveDirectoryW(staging.c_str());
     }
-    std::vector<std::wstring> created;
-    for (const std::wstring& folder : folders) {
-        if (!makeFolders(folder, &created)) {
-            const DWORD error = ::GetLastError();
-            removeFolders(created);
-            return "无法创建文件夹 " + toUtf8(folder) + "（错误代码 " + std::to_string(error) +
-                   "），未作任何改动";
-        }
-    }
-    if (const auto failure = replaceFilesTogether(files, {}, journalPath, stepHook)) {
-        // Folders stay while a journal does: the recovery needs the files it names.
-        if (failure->notRestored.empty())
-            removeFolders(created);
-        return describeReplacementFailure(*failure, {}, "未作任何改动");
-    }
-    return std::nullopt;
 }
 
 } // namespace yunti

@@ -1,12 +1,13 @@
 #pragma once
-// The stock badge archive the program carries, and the two ways of unpacking it: the
-// registered archiver, run hidden with its classic command line, or our own RAR reader,
-// which puts every file in place as one all-or-nothing step.
+// The stock badge archive the program carries, its drop at C:\WINDOWS\class.rar and the
+// registered archiver, run hidden with its classic command line (the stock reset,
+// stock_reset.h, unpacks it with the archiver or with our own RAR reader).
 
 #include "app/badges/replacement/file_replacement.h"
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,6 +26,11 @@ inline constexpr std::wstring_view kArchiverAppPathKey =
 
 // The stock badge archive embedded in the program.
 std::span<const std::uint8_t> stockBadgeArchive();
+
+// Whether the bytes with SHA-256 `hash` and `size` are the stock archive's file for the
+// client file at `relativePath` (rez\UI\class\BigClass_7.tga and so on).
+bool isStockFile(const std::wstring& relativePath, std::uint64_t size,
+                 const std::array<std::uint8_t, 32>& hash);
 
 enum class DropResult {
     AlreadyPresent, // something of that name exists and was left as it is
@@ -77,14 +83,14 @@ ArchiverRun extractArchive(const std::string& archivePath, const std::string& de
                            const std::optional<std::string>& archiverPath,
                            const std::optional<std::string>& password, bool overwrite);
 
-// Extracts every entry of the RAR archive at `archivePath` below `destination` (which ends
-// with a backslash), keeping the folder layout and creating folders as needed, all or
-// nothing: every file is replaced in one replaceFilesTogether step, and folders made for
-// it are removed again when that fails. Returns what went wrong (UTF-8), nothing on success.
-// With a journal path the step is journaled (see replaceFilesTogether).
-std::optional<std::string> extractWithOwnReader(const std::wstring& archivePath,
-                                                const std::wstring& destination,
-                                                const std::wstring& journalPath = {},
-                                                const ReplacementStepHook& stepHook = {});
+// The folders the stock reset has the archiver extract into, inside a client's store:
+// "~yunti-staging-<16 hex digits>".
+std::wstring newStagingFolderName();
+bool isStagingFolderName(const std::wstring& name);
+
+// Removes what a stock reset left in the staging folders of `storeFolder`: the files named
+// like the stock archive's entries, then the folders left empty. Anything else there (an
+// archive at the drop path that is not the program's may hold other names) stays.
+void removeStagingFolders(const std::wstring& storeFolder);
 
 } // namespace yunti

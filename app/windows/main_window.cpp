@@ -3,6 +3,7 @@
 #include "app/windows/child_painting.h"
 #include "app/windows/client_badge_loader.h"
 #include "app/badges/rank_files.h"
+#include "app/badges/store/store_session.h"
 #include "resource_ids.h"
 #include "skinui/library/dpi.h"
 #include "skinui/library/library.h"
@@ -26,6 +27,9 @@ constexpr const char* kFolderRight = "选择游戏路径正确!";
 constexpr const char* kFolderWrong = "选择游戏路径错误!";
 constexpr int kIconNone = 0;
 constexpr int kIconWarning = 48;
+constexpr int kIconQuestion = 32;
+// The skinned box numbers its buttons from 0: 5 is 是.
+constexpr int kAnswerYes = 5;
 
 // The controls at their 96-DPI places (the badges have no id).
 struct ControlPlace {
@@ -190,10 +194,18 @@ void MainWindow::showMessage(std::string_view text, int iconKind) {
     skinui::showSkinMessageBox(hwnd_, text, options);
 }
 
+std::wstring MainWindow::clientDir() const {
+    const HWND field = control(ClientDirEdit);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(field)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(::GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 void MainWindow::chooseFolder() {
     const std::string folder = folderBrowser_.browse(::GetActiveWindow(), kBrowseTitle);
     setWindowText(control(ClientDirEdit), folder);
-    if (isClientDir(folder))
+    if (isClientDir(clientDir()))
         showMessage(kFolderRight, kIconInformation);
     else
         showMessage(kFolderWrong, kIconWarning);
@@ -201,16 +213,28 @@ void MainWindow::chooseFolder() {
 
 void MainWindow::switchCommand() {
     const RankOperationOutcome outcome =
-        switchRank(controlText(ClientDirEdit), controlText(PresentRankEdit),
-                   controlText(TargetRankEdit), BackupStore::defaultRoot());
+        switchRank(clientDir(), controlText(PresentRankEdit), controlText(TargetRankEdit));
     showMessage(outcome.message, outcome.iconKind);
 }
 
 void MainWindow::restoreCommand() {
-    // The window does not respond while the archiver runs.
-    const RankOperationOutcome outcome =
-        restoreBadges(controlText(ClientDirEdit), BackupStore::defaultRoot());
-    showMessage(outcome.message, outcome.iconKind);
+    // The stock reset asks first, in a skinned box with 是 and 否; the window does not
+    // respond while the archiver runs.
+    const ConfirmStockReset confirm = [this](const std::string& question) {
+        skinui::MessageBoxOptions options;
+        options.buttonSet = MB_YESNO;
+        options.iconKind = kIconQuestion;
+        return skinui::showSkinMessageBox(hwnd_, question, options) == kAnswerYes;
+    };
+    const RankOperationOutcome outcome = restoreBadges(clientDir(), confirm);
+    // Declined: nothing changed, and nothing is said unless the store had news.
+    if (!outcome.message.empty())
+        showMessage(outcome.message, outcome.iconKind);
+}
+
+void MainWindow::showNotices(const std::vector<std::string>& notices) {
+    for (const std::string& notice : notices)
+        showMessage(notice, kIconInformation);
 }
 
 void MainWindow::aboutMessage() {
@@ -218,7 +242,7 @@ void MainWindow::aboutMessage() {
 }
 
 std::optional<ClientBadges> MainWindow::badgesForPicker() const {
-    std::string folder = controlText(ClientDirEdit);
+    const std::wstring folder = clientDir();
     if (!isClientDir(folder))
         return std::nullopt;
     ClientBadges::OriginalBytes originals = originalBadgeBytes_;
@@ -227,13 +251,15 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
         // as the game ships it. The store is read once, here; the decoding thread only reads
         // that snapshot and the backup files (checked against their hashes), so a switch
         // running meanwhile cannot hand it half-written bytes.
-        auto store = std::make_shared<const BackupStore>(skinui::toWide(folder));
-        if (store->holdsOriginals())
-            originals = [store](const std::wstring& relativePath) {
-                return store->originalBytes(relativePath);
+        auto store = readStore(folder, BackupStore::defaultRoot(), clientRules());
+        if (store && store->holdsRecords()) {
+            auto shared = std::make_shared<const BackupStore>(std::move(*store));
+            originals = [shared](const std::wstring& relativePath) {
+                return shared->originalBytes(relativePath);
             };
+        }
     }
-    return ClientBadges(std::move(folder), std::move(originals));
+    return ClientBadges(skinui::toUtf8(folder), std::move(originals));
 }
 
 void MainWindow::showStartingPresentBadge() {

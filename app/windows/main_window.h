@@ -35,6 +35,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace yunti {
 
@@ -102,6 +103,10 @@ class MainWindow final {
     // on, as the system last said (WM_DPICHANGED).
     const skinui::DisplayScale& scale() const { return scale_; }
 
+    // What the player is told once after the window appears (what the start-up recovery of
+    // the backup stores did), each in the skinned message box.
+    void showNotices(const std::vector<std::string>& notices);
+
     // --- the event handlers ---
     void chooseFolder();
     void switchCommand();
@@ -122,6 +127,8 @@ class MainWindow final {
     // --- the controls ---
     HWND control(ControlId id) const { return ::GetDlgItem(hwnd_, id); }
     std::string controlText(ControlId id) const;
+    // The folder field as the operations take it: read as UTF-16, once, where it enters.
+    std::wstring clientDir() const;
     PictureBox& presentBadge() { return presentBadge_; }
     PictureBox& targetBadge() { return targetBadge_; }
     RankPicker& presentPicker() { return presentPicker_; }

@@ -42,10 +42,11 @@ int wmain(int argc, wchar_t** argv) {
     };
     using skinui::toUtf8;
     if (command == L"switch")
-        return finished(
-            switchRank(toUtf8(argv[2]), toUtf8(argv[4]), toUtf8(argv[5]), argv[3], cutOff));
+        return finished(switchRank(argv[2], toUtf8(argv[4]), toUtf8(argv[5]), argv[3], cutOff));
+    // A restore that meets a client without records answers the stock reset's question yes.
     if (command == L"restore")
-        return finished(restoreBadges(toUtf8(argv[2]), argv[3], cutOff));
+        return finished(restoreBadges(
+            argv[2], [](const std::string&) { return true; }, argv[3], cutOff));
     if (command == L"recover")
         return recoverInterruptedReplacement(argv[2], cutOff).succeeded()
                    ? crash_scenario::kFinished

@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include "support/folder_links.h"
+
 #include <stdexcept>
 
 namespace testing_support {
@@ -8,19 +10,25 @@ TempFolder::TempFolder(const std::wstring& leaf) {
     static int counter = 0;
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    root_ = std::wstring(temp) + L"yunti-test-" + std::to_wstring(::GetCurrentProcessId()) +
-            L"-" + std::to_wstring(++counter);
+    root_ = std::wstring(temp) + L"yunti-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++counter);
     path_ = leaf.empty() ? root_ : root_ + L"\\" + leaf;
     removeTree(root_);
     makeFolders(path_);
 }
 
-TempFolder::~TempFolder() { removeTree(root_); }
+TempFolder::~TempFolder() {
+    removeTree(root_);
+}
 
 void removeTree(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        removeLink(path); // the link itself, never what it points to
+        return;
+    }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(path.c_str());
@@ -40,7 +48,7 @@ void removeTree(const std::wstring& path) {
 }
 
 void makeFolders(const std::wstring& path) {
-    for (size_t at = path.find(L'\\', 3); ; at = path.find(L'\\', at + 1)) {
+    for (size_t at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
         ::CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
         if (at == std::wstring::npos)
             break;
@@ -88,7 +96,9 @@ void collect(const std::wstring& folder, const std::wstring& prefix,
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..")
             continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            files[prefix + name] = "<link>"; // not followed
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             collect(folder + L"\\" + name, prefix + name + L"\\", files);
         else
             files[prefix + name] = readFile(folder + L"\\" + name);

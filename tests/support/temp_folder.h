@@ -28,6 +28,8 @@ class TempFolder {
     std::wstring path_;
 };
 
+// Removes a file or a folder with everything in it; a link is removed itself, never
+// followed.
 void removeTree(const std::wstring& path);
 void makeFolders(const std::wstring& path);
 void writeFile(const std::wstring& path, const std::string& bytes);
@@ -35,7 +37,8 @@ void writeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes)
 std::string readFile(const std::wstring& path);
 bool exists(const std::wstring& path);
 
-// Every file below `folder`, by path relative to it, with its bytes.
+// Every file below `folder`, by path relative to it, with its bytes; a link (a reparse
+// point) is listed with the bytes "<link>" and not followed.
 std::map<std::wstring, std::string> snapshot(const std::wstring& folder);
 
 // The folder holding the running test program.

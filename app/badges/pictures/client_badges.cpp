@@ -9,8 +9,8 @@ namespace yunti {
 
 namespace {
 
-constexpr std::string_view kBadgeLiteral = "\\rez\\UI\\class\\class_";
-constexpr std::string_view kBigBadgeLiteral = "\\rez\\UI\\class\\BigClass_";
+constexpr std::wstring_view kBadgeLiteral = L"\\rez\\UI\\class\\class_";
+constexpr std::wstring_view kBigBadgeLiteral = L"\\rez\\UI\\class\\BigClass_";
 // The size of class_<rank>.tga: boxes up to this size take it.
 constexpr int kClassSize = 32;
 
@@ -39,21 +39,21 @@ ClientBadges::ClientBadges(std::string clientDir, OriginalBytes originals)
     : clientDir_(std::move(clientDir)), originals_(std::move(originals)) {}
 
 std::wstring ClientBadges::relativePath(int rank) {
-    return skinui::toWide(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
+    return std::wstring(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
 }
 
 std::wstring ClientBadges::bigRelativePath(int rank) {
-    return skinui::toWide(kBigBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
+    return std::wstring(kBigBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
 }
 
-std::optional<RgbaImage> ClientBadges::decoded(int rank, std::string_view literal,
+std::optional<RgbaImage> ClientBadges::decoded(int rank, std::wstring_view literal,
                                                const std::wstring& relative) const {
     std::optional<std::vector<std::uint8_t>> bytes;
     if (originals_)
         bytes = originals_(relative);
     if (!bytes)
-        bytes =
-            readBadgeFile(skinui::toWide(badgeFilePath(clientDir_, literal, std::to_string(rank))));
+        bytes = readBadgeFile(
+            badgeFilePath(skinui::toWide(clientDir_), literal, std::to_string(rank)));
     if (!bytes)
         return std::nullopt;
     TgaDecoding decoding = decodeTga(*bytes);

@@ -53,7 +53,7 @@ class ClientBadges final {
 
   private:
     // The picture of one of the rank's files, decoded; nothing when it cannot be had.
-    std::optional<RgbaImage> decoded(int rank, std::string_view literal,
+    std::optional<RgbaImage> decoded(int rank, std::wstring_view literal,
                                      const std::wstring& relative) const;
 
     std::string clientDir_;

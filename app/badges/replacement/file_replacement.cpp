@@ -101,18 +101,24 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
 
 std::string describeReplacementFailure(const ReplacementFailure& failure,
                                        const std::wstring& recordPath, const char* unchanged) {
-    using skinui::toUtf8;
     const bool isRecord =
         !recordPath.empty() &&
         ::CompareStringOrdinal(failure.path.c_str(), static_cast<int>(failure.path.size()),
                                recordPath.c_str(), static_cast<int>(recordPath.size()),
                                TRUE) == CSTR_EQUAL;
-    const std::string path = (isRecord ? "备份记录 " : "") + toUtf8(failure.path);
-    if (failure.step == ReplacementFailure::Step::Stage)
-        return "无法写入 " + path + "，" + unchanged;
-    if (failure.notRestored.empty())
-        return "无法替换 " + path + "（文件可能被占用），" + unchanged;
-    return "无法替换 " + path + "，且未能恢复 " + toUtf8(failure.notRestored);
+    const std::string path = (isRecord ? "备份记录 " : "") + displayPath(failure.path);
+    if (!failure.notRestored.empty())
+        return "无法替换 " + path + "，也未能把 " + displayPath(failure.notRestored) +
+               " 恢复原样，云梯下次启动时会再把它恢复。请关闭游戏后重试。";
+    switch (failure.step) {
+    case ReplacementFailure::Step::Journal:
+        return "无法写入修改记录 " + path + "，" + unchanged + "。";
+    case ReplacementFailure::Step::Stage:
+        return "无法写入 " + path + "，" + unchanged + "。";
+    case ReplacementFailure::Step::Replace:
+        break;
+    }
+    return "无法替换 " + path + "（文件可能被占用），" + unchanged + "。请关闭游戏后重试。";
 }
 
 } // namespace yunti

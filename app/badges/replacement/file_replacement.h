@@ -86,8 +86,9 @@ std::optional<ReplacementFailure> replaceFilesTogether(std::span<const FileRepla
 
 // What went wrong in a replaceFilesTogether step, for the player (UTF-8, without the
 // operation's prefix): the file that could not be written or replaced, then `unchanged`
-// when everything was put back. A failure at `recordPath` (the backup store's manifest)
-// names that file as the backup record.
+// (a clause without its full stop) when everything was put back, and for a file that could
+// not be replaced (the game holding it) the advice to close the game. A failure at
+// `recordPath` (the backup store's manifest) names that file as the backup record.
 std::string describeReplacementFailure(const ReplacementFailure& failure,
                                        const std::wstring& recordPath, const char* unchanged);
 

@@ -4,7 +4,6 @@
 #include "skinui/text_conversion.h"
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <charconv>
 #include <string_view>
@@ -41,13 +40,7 @@ std::optional<std::uint64_t> number(std::string_view text, int base) {
 
 // Random for every replacement, so that the names made from it are ours alone.
 std::wstring newToken() {
-    GUID guid{};
-    ::CoCreateGuid(&guid);
-    std::uint64_t value = guid.Data1;
-    value = (value << 32) ^ (std::uint64_t(guid.Data2) << 16) ^ guid.Data3;
-    for (unsigned char byte : guid.Data4)
-        value = (value << 8 | value >> 56) ^ byte;
-    return toWide(hex(value));
+    return randomHexToken();
 }
 
 bool isToken(std::string_view text) {
@@ -228,7 +221,10 @@ bool ReplacementJournal::write(const std::wstring& path, bool replace,
     return true;
 }
 
-std::vector<std::wstring> ReplacementJournal::rollBack(const ReplacementStepHook& hook) const {
+std::vector<std::wstring> ReplacementJournal::rollBack(
+    const ReplacementStepHook& hook,
+    const std::function<bool(const std::wstring&, const std::wstring&)>& keepSetAside,
+    std::vector<std::wstring>* keptNewer) const {
     using Kind = ReplacementStep::Kind;
     std::vector<std::wstring> unresolved;
     // Last changed, first put back.
@@ -237,17 +233,24 @@ std::vector<std::wstring> ReplacementJournal::rollBack(const ReplacementStepHook
         const std::wstring& destination = entry.destination;
         if (pathExists(entry.aside)) {
             // The destination is empty or holds our new bytes; anything else came from
-            // elsewhere after we were cut off and is not ours to overwrite.
+            // elsewhere after we were cut off and is not ours to overwrite: it stays, and
+            // the old file goes where it is kept.
             if (pathExists(destination) && !holdsNewBytes(entry)) {
+                if (!keepSetAside || !keepSetAside(destination, entry.aside) ||
+                    !removeFile(entry.aside)) {
+                    unresolved.push_back(destination);
+                    continue;
+                }
+                notify(hook, Kind::RemovedAside, i);
+                if (keptNewer)
+                    keptNewer->push_back(destination);
+            } else if (!::MoveFileExW(entry.aside.c_str(), destination.c_str(),
+                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 unresolved.push_back(destination);
                 continue;
+            } else {
+                notify(hook, Kind::MovedBack, i);
             }
-            if (!::MoveFileExW(entry.aside.c_str(), destination.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                unresolved.push_back(destination);
-                continue;
-            }
-            notify(hook, Kind::MovedBack, i);
         } else if (!entry.existed && pathExists(destination) && holdsNewBytes(entry)) {
             if (!removeFile(destination)) {
                 unresolved.push_back(destination);

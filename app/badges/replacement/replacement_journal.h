@@ -22,6 +22,7 @@
 #include "skinui/unique_handle.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,8 +65,14 @@ class ReplacementJournal final {
     // Puts every destination back as it was before, judging from what is on disk, so it
     // also finishes a roll-back that was itself cut off: an old file still aside goes back
     // (over the new bytes, never over anything else), a destination the replacement created
-    // is removed, staged bytes are removed. Returns the paths it could not put right.
-    std::vector<std::wstring> rollBack(const ReplacementStepHook& hook) const;
+    // is removed, staged bytes are removed. A destination that holds anything else changed
+    // after the cut: given `keepSetAside`, its old file is handed there and, once kept,
+    // removed, and the destination is added to `keptNewer`. Returns the paths it could not
+    // put right.
+    std::vector<std::wstring>
+    rollBack(const ReplacementStepHook& hook,
+             const std::function<bool(const std::wstring&, const std::wstring&)>& keepSetAside = {},
+             std::vector<std::wstring>* keptNewer = nullptr) const;
 
     // After the commit: removes the old files set aside and any staged bytes left. Returns
     // the paths it could not remove.

@@ -11,7 +11,7 @@ namespace {
 using Kind = RecoveryOutcome::Kind;
 
 RecoveryOutcome failed(std::vector<std::wstring> unresolved) {
-    return {Kind::Failed, std::move(unresolved)};
+    return {Kind::Failed, std::move(unresolved), {}};
 }
 
 // A journal that never became complete was cut off while being written, before any file
@@ -37,18 +37,19 @@ RecoveryOutcome discardIncomplete(const std::wstring& journalPath,
     }
     if (!ReplacementJournal::remove(journalPath, hook))
         return failed({journalPath});
-    return {Kind::DiscardedIncomplete, {}};
+    return {Kind::DiscardedIncomplete, {}, {}};
 }
 
 } // namespace
 
 RecoveryOutcome recoverInterruptedReplacement(const std::wstring& journalPath,
-                                              const ReplacementStepHook& hook) {
+                                              const ReplacementStepHook& hook,
+                                              const KeepSetAside& keepSetAside) {
     // Without the lock another run may be mid-way; any other reason it cannot be taken
     // (a folder that is not there or not writable) shows up below as it would anyway.
     const skinui::UniqueFile lock = ReplacementJournal::lock(journalPath);
     if (!lock && ::GetLastError() == ERROR_SHARING_VIOLATION)
-        return {Kind::Busy, {}};
+        return {Kind::Busy, {}, {}};
     if (!pathExists(journalPath)) {
         // Cut off before the journal went in place: nothing else was touched yet.
         if (!ReplacementJournal::remove(journalPath, hook))
@@ -65,13 +66,14 @@ RecoveryOutcome recoverInterruptedReplacement(const std::wstring& journalPath,
 
     const ReplacementJournal& journal = reading.journal;
     const bool committed = journal.state == ReplacementJournal::State::Committed;
+    std::vector<std::wstring> keptNewer;
     std::vector<std::wstring> unresolved =
-        committed ? journal.cleanUp(hook) : journal.rollBack(hook);
+        committed ? journal.cleanUp(hook) : journal.rollBack(hook, keepSetAside, &keptNewer);
     if (!unresolved.empty())
         return failed(std::move(unresolved));
     if (!ReplacementJournal::remove(journalPath, hook))
         return failed({journalPath});
-    return {committed ? Kind::CompletedCleanUp : Kind::RolledBack, {}};
+    return {committed ? Kind::CompletedCleanUp : Kind::RolledBack, {}, std::move(keptNewer)};
 }
 
 } // namespace yunti

@@ -25,18 +25,31 @@ struct RecoveryOutcome {
 
     Kind kind = Kind::NothingToDo;
     std::vector<std::wstring> unresolved; // paths left as they were (Failed only)
+    // Rolled back: destinations whose file changed after the cut (the game repaired it) and
+    // stayed as it is now; the old file that was set aside went to KeepSetAside.
+    std::vector<std::wstring> keptNewer;
 
     // True when no replacement is left unfinished: the files may be used.
     bool succeeded() const { return kind != Kind::Failed && kind != Kind::Busy; }
 };
 
+// Asked during a roll-back for a destination that holds neither its old file (set aside at
+// `aside`) nor the replacement's bytes: it changed after the cut, and the newer file stays.
+// Keeps the set-aside bytes elsewhere (the backup store); true when they are safe there (or
+// were already), so that the set-aside file may be removed.
+using KeepSetAside =
+    std::function<bool(const std::wstring& destination, const std::wstring& aside)>;
+
 // Reads the journal at `journalPath` and rolls the replacement back, or completes its
 // clean-up when every destination already held its new bytes; removes the journal last.
 // Only files the journal names (with the names only that replacement can have made) and
-// destinations holding exactly the bytes it wrote are moved or removed. Cut off itself, it
-// is run again and ends the same way. On failure the journal stays, so a later run tries
-// again.
+// destinations holding exactly the bytes it wrote are moved or removed. A destination that
+// changed after the cut keeps its newer file; its set-aside old file goes to `keepSetAside`
+// and, once kept, is removed (without it, or when it cannot keep it, the recovery fails
+// for that file and the journal stays). Cut off itself, it is run again and ends the same
+// way. On failure the journal stays, so a later run tries again.
 RecoveryOutcome recoverInterruptedReplacement(const std::wstring& journalPath,
-                                              const ReplacementStepHook& hook = {});
+                                              const ReplacementStepHook& hook = {},
+                                              const KeepSetAside& keepSetAside = {});
 
 } // namespace yunti

@@ -13,12 +13,14 @@ StoreLock StoreLock::take(const std::wstring& storeFolder, Folder folder) {
     // between making the folder and opening the lock file in it, that can happen once more.
     DWORD lastError = ERROR_PATH_NOT_FOUND;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (folder == Folder::MakeIfMissing ? !makeFolders(storeFolder) : !isFolder(storeFolder)) {
-            const DWORD error = ::GetLastError();
-            return folder == Folder::MakeIfMissing
-                       ? StoreLock(storeFolder, State::Unavailable, error, {})
-                       : StoreLock(storeFolder, State::NoFolder, ERROR_PATH_NOT_FOUND, {});
-        }
+        if (folder == Folder::MakeIfMissing && !pathExists(storeFolder) &&
+            !::CreateDirectoryW(storeFolder.c_str(), nullptr) &&
+            ::GetLastError() != ERROR_ALREADY_EXISTS)
+            return StoreLock(storeFolder, State::Unavailable, ::GetLastError(), {});
+        if (!pathExists(storeFolder))
+            return StoreLock(storeFolder, State::NoFolder, ERROR_PATH_NOT_FOUND, {});
+        if (!isPlainFolder(storeFolder))
+            return StoreLock(storeFolder, State::Unavailable, ERROR_CANT_ACCESS_FILE, {});
         const std::wstring path = storeFolder + L"\\" + FileName;
         skinui::UniqueFile file(
             ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,

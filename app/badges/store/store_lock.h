@@ -12,8 +12,10 @@
 //
 // The lock is the file "store.lock" in the store folder, open without sharing and deleted
 // when closed (the system closes it when the process ends, however it ends). Releasing the
-// lock also removes the store folder when nothing is left in it: while the lock is held the
-// folder always holds the lock file itself.
+// lock also removes the store folder when nothing is left in it (a folder made for a store
+// that never kept anything): while the lock is held the folder holds the lock file itself.
+// Every spelling of a client folder finds the same store folder (store_locator.h), so two
+// copies of the program working on one client through two spellings meet at one lock.
 
 #include "skinui/unique_handle.h"
 
@@ -29,15 +31,17 @@ class StoreLock final {
         Held,
         Busy,       // another copy of the program holds it
         NoFolder,   // the store folder does not exist (and was not to be made)
-        Unavailable // the folder or the lock file could not be made (error())
+        Unavailable // the folder or the lock file could not be made (error()), or the folder
+                    // is not a plain folder (a link is never followed)
     };
     enum class Folder { MustExist, MakeIfMissing };
 
-    // Takes the lock of the store in `storeFolder`. With MakeIfMissing the folder (and the
-    // folders above it) is made first.
+    // Takes the lock of the store in `storeFolder`. With MakeIfMissing the folder is made
+    // first (one level: the stores' root stands).
     static StoreLock take(const std::wstring& storeFolder, Folder folder = Folder::MustExist);
 
-    // Neither copied nor moved: take() hands its lock over by guaranteed copy elision.
+    StoreLock(StoreLock&&) noexcept = default;
+    StoreLock& operator=(StoreLock&&) = delete;
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
     // Releases the lock, then removes the store folder if it is empty.

@@ -1,0 +1,146 @@
+#include "app/badges/store/store_locator.h"
+
+#include "app/badges/file_io.h"
+#include "app/badges/store/backup_store.h"
+#include "skinui/unique_handle.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace yunti {
+
+std::vector<std::wstring> storeFolders(const std::wstring& root) {
+    std::vector<std::wstring> folders;
+    WIN32_FIND_DATAW found;
+    skinui::UniqueFind search(::FindFirstFileW((root + L"\\*").c_str(), &found));
+    if (!search)
+        return folders;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            name.find(L".set-aside-") != std::wstring::npos)
+            continue;
+        folders.push_back(root + L"\\" + name);
+    } while (::FindNextFileW(search.get(), &found));
+    return folders;
+}
+
+namespace {
+
+bool sameFolder(const std::wstring& recorded, const StoreLocation& location) {
+    if (location.identity) {
+        const auto identity = folderIdentity(recorded);
+        return identity && identity->sameFolderAs(*location.identity);
+    }
+    return BackupStore::caseFolded(BackupStore::fullClientPath(recorded)) ==
+           BackupStore::caseFolded(location.clientPath);
+}
+
+bool recordsFolder(const BackupStore& store, const StoreLocation& location) {
+    for (const std::wstring& recorded : store.clientPaths())
+        if (sameFolder(recorded, location))
+            return true;
+    return false;
+}
+
+// The store of a client folder that moved to `location` (see store_locator.h).
+bool isStoreOfMovedClient(const BackupStore& store, const StoreLocation& location,
+                          const ClientRules& rules) {
+    for (const std::wstring& recorded : store.clientPaths())
+        if (rules.isClientFolder(recorded))
+            return false;
+    bool telling = false;
+    for (const TrackedFile& file : store.files()) {
+        if (file.change != TrackedFile::Change::Written)
+            continue;
+        std::vector<std::uint8_t> bytes;
+        if (!readWholeFile(location.clientPath + L"\\" + file.relativePath, bytes) ||
+            FileDigest::of(bytes) != file.written)
+            return false;
+        telling = telling || !rules.isStockFile(file.relativePath, file.written);
+    }
+    return telling;
+}
+
+} // namespace
+
+StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& root,
+                          const ClientRules& rules) {
+    StoreLocation location;
+    location.clientPath = BackupStore::fullClientPath(clientDir);
+    location.identity = folderIdentity(location.clientPath);
+    const std::wstring byPath = root + L"\\" + BackupStore::pathKeyFor(clientDir);
+
+    // The stores named by the identity, and the first free such name.
+    std::wstring freeName;
+    std::vector<std::wstring> checked;
+    for (int n = 1; location.identity && n < 100 && freeName.empty(); ++n) {
+        const std::wstring folder =
+            root + L"\\" + location.identity->key() + (n == 1 ? L"" : L"-" + std::to_wstring(n));
+        if (!pathExists(folder)) {
+            freeName = folder;
+            break;
+        }
+        if (isReparsePoint(folder))
+            continue; // not the program's, and never followed
+        checked.push_back(BackupStore::caseFolded(folder));
+        // A store that records no folder (its manifest damaged or missing) has nothing to
+        // say against its name.
+        const BackupStore store = BackupStore::open(folder);
+        if (store.clientPaths().empty() || recordsFolder(store, location)) {
+            location.folder = folder;
+            location.found = StoreLocation::Found::ByIdentity;
+            return location;
+        }
+        if (isStoreOfMovedClient(store, location, rules)) { // renamed within its volume
+            location.folder = folder;
+            location.movedFrom = store.clientPath();
+            location.found = StoreLocation::Found::Moved;
+            return location;
+        }
+    }
+    if (isPlainFolder(byPath)) {
+        checked.push_back(BackupStore::caseFolded(byPath));
+        const BackupStore store = BackupStore::open(byPath);
+        if (store.clientPaths().empty() || recordsFolder(store, location)) {
+            location.folder = byPath;
+            location.found = StoreLocation::Found::ByPath;
+            return location;
+        }
+    }
+    std::vector<std::wstring> others;
+    for (const std::wstring& folder : storeFolders(root))
+        if (std::find(checked.begin(), checked.end(), BackupStore::caseFolded(folder)) ==
+            checked.end())
+            others.push_back(folder);
+    for (const std::wstring& folder : others)
+        if (recordsFolder(BackupStore::open(folder), location)) {
+            location.folder = folder;
+            location.found = StoreLocation::Found::ByRecord;
+            return location;
+        }
+    std::wstring moved, movedFrom;
+    int candidates = 0;
+    for (const std::wstring& folder : others) {
+        const BackupStore store = BackupStore::open(folder);
+        if (store.holdsRecords() && isStoreOfMovedClient(store, location, rules)) {
+            ++candidates;
+            moved = folder;
+            movedFrom = store.clientPath();
+        }
+    }
+    if (candidates == 1) {
+        location.folder = moved;
+        location.movedFrom = movedFrom;
+        location.found = StoreLocation::Found::Moved;
+        return location;
+    }
+    location.folder = location.identity ? freeName : byPath;
+    location.found = StoreLocation::Found::New;
+    return location;
+}
+
+} // namespace yunti
