@@ -7,9 +7,10 @@
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/skin_window/messages.h"
-#include "support/local_http_server.h"
+#include "support/box_driver.h"
 #include "support/cycle_figures.h"
 #include "support/real_input.h"
+#include "support/running_app.h"
 #include "support/waiting.h"
 
 #include <gtest/gtest.h>
@@ -27,91 +28,6 @@ using namespace yunti;
 using namespace testing_support;
 
 namespace {
-
-// Answers every notice with No and records nothing: the storm only needs the program to
-// stay up.
-class QuietShell final : public SystemShell {
-  public:
-    int messageBox(const std::string&, const std::string&, UINT) override { return IDNO; }
-    void openUrl(const std::string&) override {}
-    void exitProcess(UINT) override {}
-};
-
-class NoFolder final : public FolderBrowser {
-  public:
-    std::string browse(HWND, const std::string&) override { return {}; }
-};
-
-// The application started against a version server that answers "1".
-class RunningApp {
-  public:
-    RunningApp() : server_(200, "1") {
-        Application::Settings settings;
-        settings.shell = &shell_;
-        settings.folderBrowser = &browser_;
-        settings.versionUrl = server_.url();
-        settings.downloadPage = "http://127.0.0.1:1/";
-        settings.limits.connectMs = 500;
-        settings.limits.sendMs = 500;
-        settings.limits.receiveMs = 300;
-        settings.limits.totalMs = 2000;
-        app = std::make_unique<Application>(std::move(settings));
-        app->startLibrary();
-        loaded = app->loadMainWindow();
-    }
-    ~RunningApp() {
-        app.reset();
-        MSG message{};
-        while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-    }
-
-    MainWindow& main() { return *app->mainWindow(); }
-
-    std::unique_ptr<Application> app;
-    bool loaded = false;
-
-  private:
-    QuietShell shell_;
-    NoFolder browser_;
-    LocalHttpServer server_;
-};
-
-// Whatever a storm opens that would hold it in a modal loop (a message box, a menu) is
-// closed from a thread timer, which those loops dispatch. Counts the boxes it closed.
-class ModalCloser {
-  public:
-    ModalCloser() {
-        current() = this;
-        timer_ = ::SetTimer(nullptr, 0, 20, &ModalCloser::tick);
-    }
-    ~ModalCloser() {
-        ::KillTimer(nullptr, timer_);
-        current() = nullptr;
-    }
-    ModalCloser(const ModalCloser&) = delete;
-    ModalCloser& operator=(const ModalCloser&) = delete;
-
-    int boxesClosed = 0;
-
-  private:
-    static ModalCloser*& current() {
-        static ModalCloser* closer = nullptr;
-        return closer;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        ModalCloser* closer = current();
-        if (!closer)
-            return;
-        ::EndMenu();
-        if (const HWND box = skinui::Library::instance().messageBox.box;
-            box && ::IsWindowVisible(box)) {
-            ++closer->boxesClosed;
-            ::PostMessageW(box, WM_CLOSE, 0, 0);
-        }
-    }
-    UINT_PTR timer_ = 0;
-};
 
 // Keeps a skinned window of the application in the storm: minimizing and the system's move
 // and size loops are held back (no window manager brings a minimized window back, and a
@@ -167,6 +83,7 @@ TEST(AppStorm, TheMainWindowAndThePickersComeThroughIntact) {
     constexpr int kEvents = 2500;
 
     RunningApp run;
+    run.shell.record = false; // a storm's boxes need no record
     ASSERT_TRUE(run.loaded);
     MainWindow& main = run.main();
     const HWND hwnd = main.hwnd();
@@ -174,7 +91,19 @@ TEST(AppStorm, TheMainWindowAndThePickersComeThroughIntact) {
     int heldBack = 0;
     holdInStorm(*run.app->mainSkin(), heldBack, true);
     HWND heldPicker = nullptr;
-    ModalCloser closer;
+    // Whatever the storm opens that would hold it in a modal loop (a message box, a menu)
+    // is closed from inside that loop.
+    int boxesClosed = 0;
+    const BoxDriver closer({}, {.intervalMs = 20,
+                                .everyTick =
+                                    [&](HWND box) {
+                                        ::EndMenu();
+                                        if (box && ::IsWindowVisible(box)) {
+                                            ++boxesClosed;
+                                            ::PostMessageW(box, WM_CLOSE, 0, 0);
+                                        }
+                                    },
+                                .limit = std::nullopt});
 
     std::mt19937 random(kSeed);
     auto pick = [&](int low, int high) {
@@ -288,7 +217,7 @@ TEST(AppStorm, TheMainWindowAndThePickersComeThroughIntact) {
     std::printf("application storm: seed %u, %d events (%d of them real input); %d pickers"
                 " opened, %d message boxes closed, %d closes, moves and system commands held"
                 " back\n",
-                kSeed, kEvents, realInputs, pickersOpened, closer.boxesClosed, heldBack);
+                kSeed, kEvents, realInputs, pickersOpened, boxesClosed, heldBack);
 
     ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
     EXPECT_FALSE(run.app->mainSkin()->captureActive());

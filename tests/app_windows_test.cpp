@@ -18,12 +18,15 @@
 #include "skinui/drawing/skin_string_format.h"
 #include "skinui/library/helpers.h"
 #include "skinui/unique_handle.h"
+#include "support/box_driver.h"
 #include "support/client_fixtures.h"
+#include "support/fake_shell.h"
 #include "support/colors.h"
 #include "support/local_http_server.h"
 #include "support/real_input.h"
 #include "support/run_dpi.h"
 #include "support/run_program.h"
+#include "support/running_app.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
@@ -56,97 +59,6 @@ namespace {
 
 constexpr wchar_t kPickerCaption[] = L"CF军衔等级列表";
 const std::string kMainCaption = "云梯助手 v8.0";
-const std::string kPage = "http://127.0.0.1:1/yunti/download/";
-
-const UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL;
-const UINT kInformation = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL;
-const std::string kFirst = "系统发现最新版本，请下载最新的版本。";
-const std::string kSecond = "当前不是最新版本，请下载最新的版本。";
-const std::string kFinal = "很抱歉，当前版本已失效停用，请下载最新版本使用。";
-
-// Records the notices, the page and the exit in order and answers the boxes from a script
-// (No once it runs out). Its exitProcess returns, so the test goes on.
-class FakeShell final : public SystemShell {
-  public:
-    int messageBox(const std::string& text, const std::string& caption, UINT flags) override {
-        calls.push_back(box(text, flags, caption));
-        if (const HWND main = ::FindWindowW(L"YuntiMainWindow", nullptr);
-            main && ::IsWindowVisible(main))
-            mainWindowShownDuringNotice = true;
-        if (beforeAnswer)
-            beforeAnswer();
-        return next_ < answers.size() ? answers[next_++] : IDNO;
-    }
-    void openUrl(const std::string& url) override { calls.push_back("open " + url); }
-    void exitProcess(UINT code) override {
-        calls.push_back("exit " + std::to_string(code));
-        if (onExit)
-            onExit();
-    }
-
-    static std::string box(const std::string& text, UINT flags,
-                           const std::string& caption = "信息：") {
-        return "box [" + caption + "] " + std::to_string(flags) + " " + text;
-    }
-
-    std::vector<int> answers;
-    std::vector<std::string> calls;
-    std::function<void()> onExit;
-    std::function<void()> beforeAnswer; // while a box is "open"
-    bool mainWindowShownDuringNotice = false;
-
-  private:
-    std::size_t next_ = 0;
-};
-
-// Answers the folder dialog with a scripted path and records how it was asked.
-class FakeFolderBrowser final : public FolderBrowser {
-  public:
-    std::string browse(HWND owner, const std::string& title) override {
-        ++calls;
-        lastOwner = owner;
-        lastTitle = title;
-        return answer;
-    }
-    std::string answer;
-    int calls = 0;
-    HWND lastOwner = nullptr;
-    std::string lastTitle;
-};
-
-HttpLimits quickLimits() {
-    HttpLimits limits;
-    limits.connectMs = 500;
-    limits.sendMs = 500;
-    limits.receiveMs = 300;
-    limits.totalMs = 2000;
-    return limits;
-}
-
-// The exit routine releases the library's message box objects and its caption-button
-// picture, as at the end of the process. The next application of this test program gets
-// fresh ones, as the next process would.
-void renewLibraryObjects() {
-    skinui::Library& library = skinui::Library::instance();
-    skinui::MessageBoxObjects& box = library.messageBox;
-    if (!box.window)
-        box.window = std::make_unique<skinui::SkinWindow>();
-    if (!box.label)
-        box.label = std::make_unique<skinui::SkinLabel>();
-    for (auto& button : box.buttons)
-        if (!button)
-            button = std::make_unique<skinui::SkinButton>();
-    if (!library.captionButtonImage.handle())
-        library.captionButtonImage.loadFromBytes(skinui::moduleResource(IDR_CAPTION_BUTTONS));
-}
-
-// Takes a WM_QUIT left in this thread's queue (a closed main window posts one), so that it
-// cannot end the next test's message box at once.
-void dropPendingQuit() {
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-}
 
 RECT windowRect(HWND hwnd) {
     RECT r{};
@@ -181,70 +93,63 @@ enum class Answer { Enter, TabEnter, Escape };
 
 // While it lives, every skinned message box that opens is read (its label's text and icon
 // kind, its window's rectangle) and answered with the next of `answers` (Enter once they
-// run out). A thread timer does it: the box's modal loop dispatches this thread's messages.
-// With a name, the first box is kept as a screenshot first.
+// run out), from inside the box's loop. With a name, the first box is kept as a screenshot
+// first. A box that an answer does not close is closed anyway, and the test fails.
 class BoxAnswerer {
   public:
     explicit BoxAnswerer(std::wstring screenshot = {}) : BoxAnswerer({}, std::move(screenshot)) {}
     explicit BoxAnswerer(std::vector<Answer> answers, std::wstring screenshot = {})
-        : answers_(std::move(answers)), screenshot_(std::move(screenshot)) {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 30, &BoxAnswerer::tick);
-    }
-    ~BoxAnswerer() {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+        : answers_(std::move(answers)), screenshot_(std::move(screenshot)),
+          driver_({[this](HWND box) { return answer(box); }},
+                  {.intervalMs = 30, .repeat = true, .limit = std::nullopt}) {}
 
     std::vector<ShownBox> shown;
     std::vector<RECT> rects; // of the boxes shown, in order
 
   private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    // True once `box` is read and answered.
+    bool answer(HWND box) {
         skinui::MessageBoxObjects& objects = skinui::Library::instance().messageBox;
-        const HWND box = objects.box;
-        if (!current_ || !box || !::IsWindowVisible(box))
-            return;
-        if (!::GetPropW(box, kAnswered)) {
-            if (!current_->screenshot_.empty() && current_->shown.empty() &&
-                (objects.window->animating() || !nothingToPaint(box)))
-                return; // not yet faded in and painted
-            ::SetPropW(box, kAnswered, reinterpret_cast<HANDLE>(1));
-            if (!current_->screenshot_.empty() && current_->shown.empty()) {
-                EXPECT_TRUE(saveScreenshot(box, current_->screenshot_));
+        if (!::IsWindowVisible(box))
+            return false;
+        if (::GetPropW(box, kAnswered)) {
+            if (++ticksWaiting_ > 100) {
+                ADD_FAILURE() << "the message box stayed open after its answer";
+                ::PostMessageW(box, WM_CLOSE, 0, 0);
+                ticksWaiting_ = 0;
             }
-            current_->rects.push_back(windowRect(box));
-            current_->shown.push_back(
-                {objects.label->text(),
-                 static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, L"msg_wnd")))});
-            const Answer answer = current_->next_ < current_->answers_.size()
-                                      ? current_->answers_[current_->next_++]
-                                      : Answer::Enter;
-            std::vector<WORD> keys = {VK_RETURN};
-            if (answer == Answer::TabEnter)
-                keys = {VK_TAB, VK_RETURN};
-            else if (answer == Answer::Escape)
-                keys = {VK_ESCAPE};
-            for (const WORD key : keys) {
-                ::PostMessageW(box, WM_KEYDOWN, key, 0);
-                ::PostMessageW(box, WM_KEYUP, key, 0);
-            }
-        } else if (++current_->ticksWaiting_ > 100) {
-            // Enter did not close it: close it anyway, so the test fails instead of hanging.
-            ADD_FAILURE() << "the message box stayed open after Enter";
-            ::PostMessageW(box, WM_CLOSE, 0, 0);
+            return false;
         }
+        ticksWaiting_ = 0;
+        const bool keep = !screenshot_.empty() && shown.empty();
+        if (keep && (objects.window->animating() || !nothingToPaint(box)))
+            return false; // not yet faded in and painted
+        ::SetPropW(box, kAnswered, reinterpret_cast<HANDLE>(1));
+        if (keep) {
+            EXPECT_TRUE(saveScreenshot(box, screenshot_));
+        }
+        rects.push_back(windowRect(box));
+        shown.push_back({objects.label->text(),
+                         static_cast<int>(reinterpret_cast<INT_PTR>(::GetPropW(box, L"msg_wnd")))});
+        const Answer answer = next_ < answers_.size() ? answers_[next_++] : Answer::Enter;
+        std::vector<WORD> keys = {VK_RETURN};
+        if (answer == Answer::TabEnter)
+            keys = {VK_TAB, VK_RETURN};
+        else if (answer == Answer::Escape)
+            keys = {VK_ESCAPE};
+        for (const WORD key : keys) {
+            ::PostMessageW(box, WM_KEYDOWN, key, 0);
+            ::PostMessageW(box, WM_KEYUP, key, 0);
+        }
+        return true;
     }
 
     static constexpr const wchar_t* kAnswered = L"yunti_test_answered";
-    static inline BoxAnswerer* current_ = nullptr;
     std::vector<Answer> answers_;
     std::size_t next_ = 0;
     std::wstring screenshot_;
-    UINT_PTR timer_ = 0;
     int ticksWaiting_ = 0;
+    BoxDriver driver_; // last: its timer starts once the rest is ready
 };
 
 // The shown boxes of whatever `action` does, answered with `answers` (see BoxAnswerer).
@@ -358,64 +263,6 @@ class PaintedClient {
 
   private:
     TempFolder folder_;
-};
-
-// The application as the program builds it, started against a version server that answers
-// `body`; fake shell and folder dialog.
-class RunningApp {
-  public:
-    explicit RunningApp(std::string body = "1", std::string folder = {})
-        : server_(200, std::move(body)) {
-        browser.answer = std::move(folder);
-        Application::Settings settings;
-        settings.shell = &shell;
-        settings.folderBrowser = &browser;
-        settings.versionUrl = server_.url();
-        settings.downloadPage = kPage;
-        settings.limits = quickLimits();
-        app = std::make_unique<Application>(std::move(settings));
-        app->startLibrary();
-        loaded = app->loadMainWindow();
-    }
-    ~RunningApp() {
-        app.reset();
-        renewLibraryObjects();
-        dropPendingQuit();
-    }
-
-    MainWindow& main() { return *app->mainWindow(); }
-    HWND control(MainWindow::ControlId id) { return main().control(id); }
-    std::string text(MainWindow::ControlId id) { return main().controlText(id); }
-    void click(MainWindow::ControlId id) { ::SendMessageW(control(id), BM_CLICK, 0, 0); }
-    std::vector<std::string> requests() const { return server_.requests(); }
-
-    FakeShell shell;
-    FakeFolderBrowser browser;
-    std::unique_ptr<Application> app;
-    bool loaded = false;
-
-  private:
-    LocalHttpServer server_;
-};
-
-// Keeps whatever lies at C:\WINDOWS\class.rar aside for a test and puts it back after.
-class DropPathSaved {
-  public:
-    DropPathSaved() {
-        if (exists(path()))
-            saved_ = readFile(path());
-        ::SetFileAttributesW(path().c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(path().c_str());
-    }
-    ~DropPathSaved() {
-        ::DeleteFileW(path().c_str());
-        if (saved_)
-            writeFile(path(), *saved_);
-    }
-    static std::wstring path() { return toWide(std::string(kArchiveDropPath)); }
-
-  private:
-    std::optional<std::string> saved_;
 };
 
 // --- the pickers ---
@@ -922,48 +769,23 @@ TEST(SwitchCommand, ThePickedRanksReachTheClientFiles) {
     EXPECT_TRUE(::IsWindowEnabled(main.hwnd()));
 }
 
-// Runs `action` once, from a timer of this thread, as soon as a skinned box is on the
-// screen: as a command would that reaches the program through the box's loop.
-class WhileABoxIsOpen {
-  public:
-    explicit WhileABoxIsOpen(std::function<void()> action) : action_(std::move(action)) {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 10, &WhileABoxIsOpen::tick);
-    }
-    ~WhileABoxIsOpen() {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    WhileABoxIsOpen(const WhileABoxIsOpen&) = delete;
-    WhileABoxIsOpen& operator=(const WhileABoxIsOpen&) = delete;
-
-    bool ran() const { return ran_; }
-
-  private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        const HWND box = skinui::Library::instance().messageBox.box;
-        if (!current_ || current_->ran_ || !box || !::IsWindowVisible(box))
-            return;
-        current_->ran_ = true;
-        current_->action_();
-    }
-
-    static inline WhileABoxIsOpen* current_ = nullptr;
-    std::function<void()> action_;
-    UINT_PTR timer_ = 0;
-    bool ran_ = false;
-};
-
 // One skinned box at a time: an outcome that comes while one is open reaches the user in
 // the system's box (through the shell) instead of being dropped.
 TEST(SwitchCommand, AnOutcomeWhileABoxIsOpenGoesToTheSystemBox) {
     StockClient client;
     RunningApp run("1", client.dir());
     ASSERT_TRUE(run.loaded);
-    WhileABoxIsOpen during([&] { run.main().switchCommand(); });
+    // The switch comes from inside the box's loop, as a command reaching the program would.
+    BoxDriver during({[&](HWND box) {
+                         if (!::IsWindowVisible(box))
+                             return false;
+                         run.main().switchCommand();
+                         return true;
+                     }},
+                     {.intervalMs = 10});
     EXPECT_EQ(boxesOf([&] { run.click(MainWindow::ChooseFolderButton); }),
               (std::vector<ShownBox>{{"选择游戏路径正确!", 64}}));
-    EXPECT_TRUE(during.ran());
+    EXPECT_TRUE(during.finished());
     EXPECT_EQ(run.shell.calls,
               (std::vector<std::string>{FakeShell::box(
                   "请选择要切换的军衔", MB_TOPMOST | MB_OK | MB_ICONHAND, "提示：")}));
@@ -1000,6 +822,71 @@ TEST(RestoreCommand, TheStockResetAsksInASkinnedBoxAndANoChangesNothing) {
     EXPECT_EQ(boxesOf([&] { run.click(MainWindow::RestoreButton); }),
               (std::vector<ShownBox>{{"还原成功!已将全部军衔图标重置", 64}}));
     EXPECT_EQ(snapshot(client.path()), genuine);
+}
+
+// Every outcome of "还原" reaches the player in the skinned box with its own text and
+// icon: a file the game holds open stops it, a file changed since the switch makes it
+// partial, a client already as it was needs nothing, and a whole restore says so.
+TEST(RestoreCommand, EachOutcomeIsShownWithItsTextAndIcon) {
+    StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    RunningApp run("1", client.dir());
+    ASSERT_TRUE(run.loaded);
+    boxesOf([&] { run.click(MainWindow::ChooseFolderButton); });
+    auto switchRanks = [&](const char* present, const char* target) {
+        yunti::setWindowText(run.control(MainWindow::PresentRankEdit), present);
+        yunti::setWindowText(run.control(MainWindow::TargetRankEdit), target);
+        return boxesOf([&] { run.click(MainWindow::SwitchButton); });
+    };
+    auto restore = [&] {
+        const std::vector<ShownBox> shown = boxesOf([&] { run.click(MainWindow::RestoreButton); });
+        EXPECT_EQ(shown.size(), 1u);
+        return shown.empty() ? ShownBox{} : shown[0];
+    };
+    // Whether the box says each of `parts`; the box breaks long lines at blanks.
+    auto says = [](const ShownBox& box, std::initializer_list<std::string> parts) {
+        auto unbroken = [](std::string text) {
+            std::erase_if(text, [](char c) { return c == '\n' || c == ' '; });
+            return text;
+        };
+        return std::ranges::all_of(parts, [&](const std::string& part) {
+            return unbroken(box.text).find(unbroken(part)) != std::string::npos;
+        });
+    };
+    const std::wstring held = client.badge(L"class_", 12);
+    ASSERT_EQ(switchRanks("12", "37"), (std::vector<ShownBox>{{"军衔切换成功!", 64}}));
+    const auto switched = snapshot(client.path());
+
+    {
+        SCOPED_TRACE("a file held open");
+        skinui::UniqueFile holder(
+            ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        const ShownBox box = restore();
+        EXPECT_EQ(box.iconKind, 16);
+        EXPECT_TRUE(says(box, {toUtf8(held), "未作任何改动。请关闭游戏后重试。"})) << box.text;
+    }
+    EXPECT_EQ(snapshot(client.path()), switched);
+    {
+        SCOPED_TRACE("a file changed since the switch");
+        writeFile(held, std::string("patched by the game"));
+        const ShownBox box = restore();
+        EXPECT_EQ(box.iconKind, 48);
+        EXPECT_TRUE(says(box, {"还原完成：2 个文件已恢复为原文件。", toUtf8(held)})) << box.text;
+        EXPECT_EQ(readFile(held), "patched by the game");
+    }
+    {
+        SCOPED_TRACE("nothing left to restore");
+        writeFile(held, client.installedBadge(L"class_", 12));
+        EXPECT_EQ(restore(), (ShownBox{"军衔图标已是原来的，无需还原。", 64}));
+        EXPECT_EQ(snapshot(client.path()), genuine);
+    }
+    {
+        SCOPED_TRACE("a whole restore");
+        ASSERT_EQ(switchRanks("20", "50"), (std::vector<ShownBox>{{"军衔切换成功!", 64}}));
+        EXPECT_EQ(restore(), (ShownBox{"还原成功!已将全部军衔图标重置", 64}));
+        EXPECT_EQ(snapshot(client.path()), genuine);
+    }
 }
 
 // An outcome that names a file under a long folder fits on the screen: the box breaks the
@@ -1293,40 +1180,23 @@ TEST(Startup, ExactlyOneGoesOnWithTheSkinnedCaptionedMainWindow) {
 // Any other answer of the server sends the user to the download page and ends the program
 // before the main window is shown, skinned or the archive dropped.
 TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
-    const std::vector<std::string> yes = {FakeShell::box(kFirst, kQuestion), "open " + kPage,
-                                          "exit 0"};
-    const std::vector<std::string> noYes = {FakeShell::box(kFirst, kQuestion),
-                                            FakeShell::box(kSecond, kQuestion), "open " + kPage,
-                                            "exit 0"};
-    const std::vector<std::string> noNo = {
-        FakeShell::box(kFirst, kQuestion), FakeShell::box(kSecond, kQuestion),
-        FakeShell::box(kFinal, kInformation), "open " + kPage, "exit 0"};
+    const std::vector<NoticeScript>& scripts = noticeScripts();
     struct Case {
         const char* name;
-        std::function<std::unique_ptr<LocalHttpServer>()> server;
-        std::vector<int> answers;
-        std::vector<std::string> expected;
+        std::string body;
+        const NoticeScript& answered;
     } cases[] = {
-        {"one and a line break",
-         [] { return std::make_unique<LocalHttpServer>(200, "1\r\n"); },
-         {IDYES},
-         yes},
-        {"leading blank",
-         [] { return std::make_unique<LocalHttpServer>(200, " 1"); },
-         {IDNO, IDYES},
-         noYes},
-        {"two",
-         [] { return std::make_unique<LocalHttpServer>(200, "2"); },
-         {IDNO, IDNO, IDOK},
-         noNo},
-        {"empty body", [] { return std::make_unique<LocalHttpServer>(200, ""); }, {IDYES}, yes},
+        {"one and a line break", "1\r\n", scripts[0]},
+        {"leading blank", " 1", scripts[1]},
+        {"two", "2", scripts[2]},
+        {"empty body", "", scripts[0]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.answered.name);
         DropPathSaved drop;
-        const std::unique_ptr<LocalHttpServer> server = c.server();
-        FakeShell shell;
-        shell.answers = c.answers;
+        const auto server = std::make_unique<LocalHttpServer>(200, c.body);
+        FakeShell shell(c.answered.answers);
         Application::Settings settings;
         settings.shell = &shell;
         settings.versionUrl = server->url();
@@ -1338,14 +1208,14 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
             shell.onExit = [&] { exitRoutineBeforeExit = app.exitRoutineRan(); };
             app.startLibrary();
             EXPECT_FALSE(app.loadMainWindow());
-            EXPECT_EQ(shell.calls, c.expected);
+            EXPECT_EQ(shell.calls, c.answered.calls);
             EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
             EXPECT_FALSE(shell.mainWindowShownDuringNotice);
             EXPECT_FALSE(app.mainWindow()->isLoaded());
             EXPECT_EQ(server->requests().size(), 1u);
             // After the exit routine nothing loads again.
             EXPECT_FALSE(app.loadMainWindow());
-            EXPECT_EQ(shell.calls, c.expected);
+            EXPECT_EQ(shell.calls, c.answered.calls);
         }
         renewLibraryObjects();
         dropPendingQuit();
@@ -1358,7 +1228,6 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
 // main window is shown, skinned or the archive dropped.
 TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
     using Behaviour = LocalHttpServer::Behaviour;
-    const UINT retryCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
     struct Case {
         const char* name;
         std::function<std::unique_ptr<LocalHttpServer>()> server; // null: nothing listens
@@ -1391,7 +1260,7 @@ TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
             app.startVersionFetch();
             EXPECT_FALSE(app.loadMainWindow());
             EXPECT_EQ(shell.calls,
-                      (std::vector<std::string>{FakeShell::box(c.notice, retryCancel), "exit 1"}));
+                      (std::vector<std::string>{FakeShell::box(c.notice, kRetryCancel), "exit 1"}));
             EXPECT_TRUE(exitRoutineBeforeExit) << "the exit routine did not run before the end";
             EXPECT_FALSE(shell.mainWindowShownDuringNotice);
             EXPECT_FALSE(app.mainWindow()->isLoaded());
@@ -1669,7 +1538,7 @@ int badgeMismatches(HWND box, const Picture& picture, const skinui::DisplayScale
                 expected |= static_cast<std::uint32_t>(channel) << shift;
             }
             mismatches +=
-                !similarColour(shown[static_cast<std::size_t>(y) * width + x], expected, 3);
+                !colorNear(shown[static_cast<std::size_t>(y) * width + x], expected, 3);
         }
     return mismatches;
 }
@@ -1769,28 +1638,22 @@ TEST(AppWindowsAtScale, APickerWithTheProgramsAndAClientsBadges) {
     keepScreenshot(picker.hwnd(), L"picker-client");
 }
 
-// What the skinned message box open now shows, read from a thread timer while its modal loop
-// runs; the box is then confirmed with Enter.
+// What the skinned message box open now shows, read from inside its modal loop; the box
+// is then confirmed with Enter.
 struct BoxAtScale {
     RECT window{};
     RECT label{}, button{};
     bool textFits = false;
-    bool seen = false;
 
-    static inline BoxAtScale* current = nullptr;
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    void read(HWND box) {
         skinui::MessageBoxObjects& objects = skinui::Library::instance().messageBox;
-        const HWND box = objects.box;
-        if (!current || current->seen || !box || !::IsWindowVisible(box))
-            return;
-        current->seen = true;
-        current->window = windowRect(box);
+        window = windowRect(box);
         const auto asRect = [](const skinui::RectF& f) {
             return RECT{static_cast<LONG>(f.x), static_cast<LONG>(f.y),
                         static_cast<LONG>(f.x + f.width), static_cast<LONG>(f.y + f.height)};
         };
-        current->label = asRect(objects.label->pixelBounds());
-        current->button = asRect(objects.buttons[0]->pixelBounds());
+        label = asRect(objects.label->pixelBounds());
+        button = asRect(objects.buttons[0]->pixelBounds());
         const skinui::WindowRecord* record = skinui::windowRecord(skinui::findWindowIndex(box));
         const skinui::DisplayScale scale = record->scale;
         skinui::SkinStringFormat format;
@@ -1801,7 +1664,7 @@ struct BoxAtScale {
         if (const auto measured =
                 skinui::measureString(record->frame.graphics(), objects.label->text(),
                                       objects.label->font(), format.handle(), skinui::RectF{}))
-            current->textFits = measured->width <= text.width && measured->height <= text.height;
+            textFits = measured->width <= text.width && measured->height <= text.height;
         keepScreenshot(box, L"message-box");
         ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
         ::PostMessageW(box, WM_KEYUP, VK_RETURN, 0);
@@ -1813,12 +1676,12 @@ TEST(AppWindowsAtScale, AMessageBoxOfTheMainWindow) {
     RunningApp run; // the folder dialog answers nothing: "选择游戏路径错误!"
     ASSERT_TRUE(run.loaded);
     BoxAtScale seen;
-    BoxAtScale::current = &seen;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &BoxAtScale::tick);
-    run.click(MainWindow::ChooseFolderButton);
-    ::KillTimer(nullptr, timer);
-    BoxAtScale::current = nullptr;
-    ASSERT_TRUE(seen.seen);
+    {
+        BoxDriver driver({whenVisible(), check([&](HWND box) { seen.read(box); })},
+                         {.intervalMs = 30});
+        run.click(MainWindow::ChooseFolderButton);
+        ASSERT_TRUE(driver.finished());
+    }
     EXPECT_EQ(seen.window.right - seen.window.left, scale.px(320));
     EXPECT_EQ(seen.window.bottom - seen.window.top, scale.px(150));
     EXPECT_EQ(describe(seen.button), describe(scaledPlace(scale, 320 - 83, 150 - 36, 70, 24)));

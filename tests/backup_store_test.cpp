@@ -12,6 +12,7 @@
 #include "app/badges/store/store_recovery.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
+#include "support/archive_writer.h"
 #include "support/client_fixtures.h"
 #include "support/store_scene.h"
 #include "support/run_program.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 using namespace yunti;
 using namespace testing_support;
@@ -653,7 +655,7 @@ TEST(StockReset, AsksKeepsThePlayersFilesAndASecondRestoreBringsThemBack) {
         std::optional<ArchiverRegistration> none;
         if (!withArchiver)
             none.emplace();
-        ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+        DropPathSaved drop;
         const auto genuine = s.clientFiles();
         size_t files = 0; // every file of the archive that the client holds otherwise
         for (const auto& [path, bytes] : s.client.stock())
@@ -669,8 +671,7 @@ TEST(StockReset, AsksKeepsThePlayersFilesAndASecondRestoreBringsThemBack) {
                                       " 个文件。现在的这些文件会先保存到备份中，之后再按“还原”"
                                       "就能把它们换回来。要继续吗？");
         EXPECT_EQ(s.clientFiles(), genuine);
-        EXPECT_FALSE(exists(toWide(std::string(kArchiveDropPath))))
-            << "no means nothing is written";
+        EXPECT_FALSE(exists(drop.path())) << "no means nothing is written";
         EXPECT_TRUE(s.archiver.calls().empty());
 
         s.answer = true;
@@ -691,7 +692,6 @@ TEST(StockReset, AsksKeepsThePlayersFilesAndASecondRestoreBringsThemBack) {
         outcome = s.restore();
         EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
         EXPECT_EQ(s.clientFiles(), genuine);
-        ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
     }
 }
 
@@ -702,7 +702,7 @@ TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
     const std::wstring root = programData / L"Yunti\\backups";
     StockClient client;
     InstalledStandin archiver;
-    ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+    DropPathSaved drop;
     std::vector<std::string> questions;
     const auto ask = [&](const std::string& question) {
         questions.push_back(question);
@@ -712,7 +712,7 @@ TEST(StockReset, AClientWithTheStockBadgesNeedsNothing) {
     EXPECT_EQ(outcome.kind, Kind::NothingToRestore);
     EXPECT_EQ(outcome.message, kNothingToRestore);
     EXPECT_TRUE(questions.empty());
-    EXPECT_FALSE(exists(toWide(std::string(kArchiveDropPath))));
+    EXPECT_FALSE(exists(drop.path()));
     EXPECT_TRUE(archiver.calls().empty());
 
     writeFile(client.badge(L"class_", 3), std::string("changed"));
@@ -734,7 +734,7 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     StockClient client(L"游戏 客户端 CF");
     writeFile(client.badge(L"BigClass_", 2), std::string("changed"));
     removeTree(client.ui() + L"\\class\\VIP_2ND");
-    ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
+    DropPathSaved dropSaved;
     const auto before = snapshot(client.path());
     const auto yes = [](const std::string&) { return true; };
     {
@@ -751,7 +751,7 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     EXPECT_FALSE(exists(client.ui() + L"\\class\\VIP_2ND")) << "folders made for it went again";
 
     // Whatever stands at the drop path stays; here it is no archive.
-    const std::wstring drop = toWide(std::string(kArchiveDropPath));
+    const std::wstring drop = dropSaved.path();
     writeFile(drop, std::string("not an archive"));
     const RankOperationOutcome outcome = restoreBadges(client.path(), yes, root);
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
@@ -759,7 +759,37 @@ TEST(StockReset, OwnReaderChangesNothingWhenAFileIsHeldOrTheArchiveIsBad) {
     EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
     EXPECT_EQ(snapshot(client.path()), before);
     EXPECT_EQ(readFile(drop), "not an archive");
-    ::DeleteFileW(drop.c_str());
+}
+
+// An archive already at the drop path is used as it is, so our own reader may meet names
+// that climb out of rez\UI. The restore refuses it whole: nothing is written anywhere,
+// not even the safe entry before the bad one, and the archive stays.
+TEST(StockReset, OwnReaderRefusesAnArchiveWhoseNamesLeaveTheUiFolder) {
+    DropPathSaved dropSaved;
+    Scene s;
+    ArchiverRegistration none; // after the scene's, which registers the stand-in
+    const std::wstring outside = s.client.path().substr(0, s.client.path().rfind(L'\\'));
+    const auto clientBefore = s.clientFiles();
+    const auto outsideBefore = snapshot(outside);
+    for (const char* name : {"..\\escaped.tga", "..\\..\\escaped.tga", "..\\..\\..\\escaped.tga",
+                             "class\\..\\..\\..\\..\\escaped.tga"}) {
+        SCOPED_TRACE(name);
+        const auto archive = ArchiveWriter()
+                                 .file("class\\class_1.tga", "from the archive")
+                                 .file(name, "from the archive")
+                                 .finish();
+        writeFile(dropSaved.path(), archive);
+
+        const RankOperationOutcome outcome = s.restore();
+
+        EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
+        EXPECT_EQ(outcome.iconKind, 16);
+        EXPECT_TRUE(contains(outcome.message, name)) << outcome.message;
+        EXPECT_TRUE(contains(outcome.message, "未作任何改动")) << outcome.message;
+        EXPECT_EQ(s.clientFiles(), clientBefore);
+        EXPECT_EQ(snapshot(outside), outsideBefore) << "written beside the client folder";
+        EXPECT_EQ(readFile(dropSaved.path()), std::string(archive.begin(), archive.end()));
+    }
 }
 
 // ---- A switch or a restore cut off at any point, and the next start ----
@@ -784,27 +814,38 @@ bool leftOver(const std::wstring& path) {
     return name.starts_with(L"~yunti-") || name == L"journal" || name == L"journal.new";
 }
 
-// Cuts `operation` off after each of its changes on disk in turn, on a fresh scene made
-// ready by `prepare`, until it runs to its end. After each cut, what the next start does
-// (recoverAllStores) must leave the client exactly as before or exactly as after the
+// Cuts `operation` off after each of its changes on disk in turn (a sample of them when
+// there are many: a stock reset changes hundreds of files), on a fresh scene made ready by
+// `prepare`, and once more where it runs to its end. After each cut, what the next start
+// does (recoverAllStores) must leave the client exactly as before or exactly as after the
 // operation, with nothing of ours beside its files; every kept file stays; and the store
 // holds the genuine bytes of every file that is not genuine, so that a restore brings the
 // genuine client back.
 void cutOffAtEveryStep(const std::wstring& operation, const std::function<void(Scene&)>& prepare) {
     std::map<std::wstring, std::string> before, after, genuine;
+    unsigned changes = 0;
     {
         Scene reference;
         genuine = reference.clientFiles();
         prepare(reference);
         before = reference.clientFiles();
+        const ReplacementStepHook count = [&](const ReplacementStep&) { ++changes; };
+        const auto yes = [](const std::string&) { return true; };
         const RankOperationOutcome outcome =
-            operation == L"switch" ? reference.switchRank("12", "50") : reference.restore();
+            operation == L"switch"
+                ? switchRank(reference.clientDir(), "12", "50", reference.root(), count)
+                : restoreBadges(reference.clientDir(), yes, reference.root(), count);
         ASSERT_TRUE(outcome.succeeded()) << outcome.message;
         after = reference.clientFiles();
         ASSERT_NE(before, after);
     }
+    std::vector<unsigned> cuts;
+    for (unsigned step = 1; step <= changes; ++step)
+        if (changes < 60 || step == 1 || step == changes || step % (changes / 4) == 0)
+            cuts.push_back(step);
+    cuts.push_back(changes + 1); // runs to its end
     bool sawBefore = false, sawAfter = false;
-    for (unsigned step = 1; step < 60; ++step) {
+    for (const unsigned step : cuts) {
         SCOPED_TRACE(toUtf8(operation) + " cut off after change " + std::to_string(step));
         Scene scene;
         prepare(scene);
@@ -832,8 +873,9 @@ void cutOffAtEveryStep(const std::wstring& operation, const std::function<void(S
 
         // Whenever the client is not its genuine self, the store brings it back.
         for (const auto& [path, bytes] : state) {
-            if (genuine.at(path) != bytes) {
-                EXPECT_EQ(store.originalBytes(path), bytesOf(genuine.at(path))) << toUtf8(path);
+            const auto own = genuine.find(path); // none: a file the stock reset added
+            if (own != genuine.end() && own->second != bytes) {
+                EXPECT_EQ(store.originalBytes(path), bytesOf(own->second)) << toUtf8(path);
             }
         }
         if (state != genuine) {
@@ -859,6 +901,66 @@ TEST(CutOff, ARestoreEndsAllBeforeOrAllAfterAtTheNextStart) {
         ASSERT_EQ(scene.switchRank("12", "37").kind, Kind::Switched);
         ASSERT_EQ(scene.switchRank("7", "50").kind, Kind::Switched);
     });
+}
+
+// A cut-off switch whose recovery cannot finish (the game holds the badge that was set
+// aside) stops every later change of that client with a message of its own, not the one of
+// another copy at work, and begins nothing; once the file is free the next switch finishes
+// the recovery first and goes on.
+TEST(CutOff, ARecoveryThatCannotFinishStopsTheNextChange) {
+    const DWORD movedAside = kHelperCutOff + static_cast<DWORD>(ReplacementStep::Kind::MovedAside);
+    std::optional<Scene> scene;
+    DWORD code = 0;
+    for (unsigned step = 1; step < 40 && code != movedAside; ++step) {
+        scene.emplace();
+        code = runCutOff(*scene, L"switch", step);
+    }
+    ASSERT_EQ(code, movedAside);
+    Scene& s = *scene;
+    const std::wstring journal = s.storeFolder() + L"\\journal";
+    ASSERT_TRUE(exists(journal));
+    // The original of the badge being replaced, set aside under a name of ours.
+    std::wstring aside;
+    for (const auto& [path, bytes] : s.clientFiles())
+        if (leftOver(path) && path.ends_with(L".old"))
+            aside = s.client.path() + L"\\" + path;
+    ASSERT_FALSE(aside.empty()) << "the cut left no file set aside";
+    const std::string asideBytes = readFile(aside);
+    {
+        skinui::UniqueFile holder(
+            ::CreateFileW(aside.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder);
+        for (const auto& [name, outcome, kind] :
+             {std::tuple{"a switch", s.switchRank("20", "37"), Kind::SwitchFailed},
+              std::tuple{"a restore", s.restore(), Kind::RestoreFailed}}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(outcome.kind, kind);
+            EXPECT_EQ(outcome.iconKind, 16);
+            EXPECT_TRUE(contains(outcome.message, "上次被中断的修改未能完全恢复，未作任何改动。"))
+                << outcome.message;
+            EXPECT_FALSE(contains(outcome.message, "另一个云梯助手")) << outcome.message;
+        }
+        // The recovery went as far as it could; the change asked for was not begun.
+        for (const wchar_t* kind : kKinds)
+            EXPECT_EQ(readFile(s.client.badge(kind, 20)), s.genuine(kind, 20));
+        EXPECT_TRUE(exists(journal));
+    }
+    EXPECT_EQ(readFile(aside), asideBytes) << "the original that was set aside";
+
+    EXPECT_EQ(s.switchRank("20", "37").kind, Kind::Switched);
+    EXPECT_FALSE(exists(journal));
+    EXPECT_EQ(s.restore().kind, Kind::Restored);
+    std::map<std::wstring, std::string> genuine{{L"QQLogin.exe", "MZ"}};
+    for (const auto& [path, bytes] : s.client.installed())
+        genuine[L"rez\\UI\\" + path] = bytes;
+    EXPECT_EQ(s.clientFiles(), genuine);
+}
+
+// A client the tool holds nothing for: the restore is the stock reset (the helper answers
+// its question yes), cut off part-way through putting the stock badges in.
+TEST(CutOff, AStockResetEndsAllBeforeOrAllAfterAtTheNextStart) {
+    DropPathSaved drop;
+    cutOffAtEveryStep(L"restore", [](Scene&) {});
 }
 
 // Cut off between moving rank 12's first badge aside and the journal's commit, then the
@@ -905,3 +1007,4 @@ TEST(CutOff, ARecoveryFinishesWhenTheGameRewroteAFileAfterTheCut) {
 }
 
 } // namespace
+

@@ -16,6 +16,7 @@
 #include "support/client_fixtures.h"
 #include "support/folder_links.h"
 #include "support/local_http_server.h"
+#include "support/run_program.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
 #include "support/waiting.h"
@@ -403,6 +404,42 @@ TEST(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
     ::GetWindowRect(main, &r);
     clickAt({r.right - 30, r.top + 14});
     EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+}
+
+// A switch cut off part-way by a power cut (the crash helper ends itself after its 8th
+// change on disk: badges moved aside, the journal not yet committed). The next start of the
+// program puts the client back as it was before its main window appears, and leaves neither
+// the client nor the store with a file of the unfinished switch.
+TEST(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
+    GdiplusSession gdiplus;
+    LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
+    InstalledStandin archiver;
+    StockClient client(L"断电 客户端", StockClient::Badges::Genuine);
+    const auto genuine = snapshot(client.path());
+    const std::wstring store = programStoreFolder(client);
+    ASSERT_FALSE(store.empty());
+    removeTree(store);
+    const std::wstring helper = L"\"" + programFolder() +
+                                L"\\replacement_crash_helper.exe\" switch \"" + client.path() +
+                                L"\" \"" + yunti::BackupStore::defaultRoot() + L"\" 12 50 8";
+    ASSERT_GE(runProgram(helper), 100u) << "the helper did not cut itself off";
+    ASSERT_NE(snapshot(client.path()), genuine);
+    ASSERT_TRUE(exists(store + L"\\journal")) << "the cut left no journal to recover";
+
+    RunningProgram program;
+    const HWND main = startedMainWindow(program);
+    ASSERT_TRUE(main) << "the main window did not appear";
+    EXPECT_EQ(snapshot(client.path()), genuine);
+    for (const auto& [path, bytes] : snapshot(store))
+        EXPECT_FALSE(path == L"journal" || path.find(L"~yunti-") != std::wstring::npos)
+            << skinui::toUtf8(path);
+    EXPECT_FALSE(showsAMessageBox(program)) << "a switch undone whole needs no notice";
+
+    RECT r{};
+    ::GetWindowRect(main, &r);
+    clickAt({r.right - 30, r.top + 14});
+    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+    removeTree(store);
 }
 
 // A switch through the client's path and a restore through a second drive letter for the

@@ -5,6 +5,7 @@
 #include "app/badges/rank_files.h"
 #include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
+#include "support/archive_writer.h"
 #include "support/run_program.h"
 #include "support/standin_archiver_log.h"
 #include "support/temp_folder.h"
@@ -25,83 +26,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, unsigned v) {
-    b.push_back(v & 0xFF);
-    b.push_back((v >> 8) & 0xFF);
-}
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
 Bytes bytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
-
-// A block with its header checksum: type, flags, the fields after the base header.
-Bytes block(std::uint8_t type, unsigned flags, const Bytes& fields) {
-    Bytes rest = {type};
-    put16(rest, flags);
-    put16(rest, static_cast<unsigned>(7 + fields.size()));
-    rest.insert(rest.end(), fields.begin(), fields.end());
-    Bytes out;
-    put16(out, crc32(rest) & 0xFFFF);
-    out.insert(out.end(), rest.begin(), rest.end());
-    return out;
-}
-
-// One entry of a small archive; the defaults are a file as RAR 4 on Windows stores it.
-struct Entry {
-    std::string name{}; // the name field's bytes
-    std::string data{};
-    bool directory = false;
-    std::uint8_t method = 0x30;
-    unsigned flags = 0; // beyond 0x8000 and the directory bits
-    std::uint8_t host = 2;
-    std::optional<std::uint32_t> attributes{}; // default 0x20, or 0x10 for a folder
-    std::uint32_t highPackSize = 0;            // written with flag 0x100
-    Bytes afterName{};                         // salt, extended time
-};
-
-// A small stored archive, written the way RAR 4 writes one.
-struct ArchiveWriter {
-    Bytes bytes = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
-    explicit ArchiveWriter(unsigned archiveFlags = 0) {
-        const Bytes header = block(0x73, archiveFlags, {0, 0, 0, 0, 0, 0});
-        bytes.insert(bytes.end(), header.begin(), header.end());
-    }
-    ArchiveWriter& add(const Entry& e) {
-        const Bytes content = bytesOf(e.data);
-        Bytes fields;
-        put32(fields, static_cast<std::uint32_t>(content.size()));
-        put32(fields, static_cast<std::uint32_t>(content.size()));
-        fields.push_back(e.host);
-        put32(fields, e.directory ? 0 : crc32(content));
-        put32(fields, 0x5C216000);
-        fields.push_back(20);
-        fields.push_back(e.method);
-        put16(fields, static_cast<unsigned>(e.name.size()));
-        put32(fields, e.attributes.value_or(e.directory ? 0x10 : 0x20));
-        if (e.flags & 0x100) {
-            put32(fields, e.highPackSize);
-            put32(fields, e.highPackSize);
-        }
-        fields.insert(fields.end(), e.name.begin(), e.name.end());
-        fields.insert(fields.end(), e.afterName.begin(), e.afterName.end());
-        const Bytes b = block(0x74, 0x8000 | (e.directory ? 0xE0 : 0) | e.flags, fields);
-        bytes.insert(bytes.end(), b.begin(), b.end());
-        bytes.insert(bytes.end(), content.begin(), content.end());
-        return *this;
-    }
-    ArchiveWriter& file(const std::string& name, const std::string& data) {
-        return add({.name = name, .data = data});
-    }
-    Bytes finish() const {
-        Bytes out = bytes;
-        const Bytes end = block(0x7B, 0x4000, {});
-        out.insert(out.end(), end.begin(), end.end());
-        return out;
-    }
-};
 
 std::span<const std::uint8_t> stockArchive() {
     return stockBadgeArchive();
@@ -183,7 +110,7 @@ TEST(RarArchive, RejectsDamagedAndUnsupportedArchives) {
         b[at] ^= mask;
         return b;
     };
-    auto withEntry = [](const Entry& e) { return ArchiveWriter().add(e).finish(); };
+    auto withEntry = [](const ArchiveEntry& e) { return ArchiveWriter().add(e).finish(); };
     struct Case {
         const char* name;
         Bytes bytes;

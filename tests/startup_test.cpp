@@ -4,6 +4,7 @@
 #include "app/startup/http_client.h"
 #include "app/startup/pending_http_get.h"
 #include "app/startup/update_check.h"
+#include "support/fake_shell.h"
 #include "support/local_http_server.h"
 #include "support/waiting.h"
 
@@ -12,7 +13,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@
 #include <vector>
 
 using namespace yunti;
-using testing_support::LocalHttpServer;
+using namespace testing_support;
 using Behaviour = LocalHttpServer::Behaviour;
 
 namespace {
@@ -55,56 +55,9 @@ std::string nameOf(HttpError error) {
     return "?";
 }
 
-const UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL;
-const UINT kInformation = MB_OK | MB_ICONINFORMATION | MB_TASKMODAL;
-const UINT kRetryCancel = MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL;
-const std::string kFirst = "系统发现最新版本，请下载最新的版本。";
-const std::string kSecond = "当前不是最新版本，请下载最新的版本。";
-const std::string kFinal = "很抱歉，当前版本已失效停用，请下载最新版本使用。";
-const std::string kPage = "http://127.0.0.1:1/download/";
-
-// Records every call in order, one line each, and answers the boxes from a script
-// (No once the script runs out). exitProcess returns, so the test goes on.
-class FakeShell final : public SystemShell {
-  public:
-    explicit FakeShell(std::vector<int> answers = {}) : answers_(std::move(answers)) {}
-
-    int messageBox(const std::string& text, const std::string& caption, UINT flags) override {
-        calls.push_back(box(text, flags, caption));
-        if (beforeAnswer)
-            beforeAnswer();
-        return next_ < answers_.size() ? answers_[next_++] : IDNO;
-    }
-    void openUrl(const std::string& url) override { calls.push_back("open " + url); }
-    void exitProcess(UINT code) override { calls.push_back("exit " + std::to_string(code)); }
-
-    static std::string box(const std::string& text, UINT flags,
-                           const std::string& caption = "信息：") {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%#x", flags);
-        return "box [" + caption + "] " + hex + " " + text;
-    }
-
-    std::vector<std::string> calls;
-    // Runs while a box is "open", before it is answered.
-    std::function<void()> beforeAnswer;
-
-  private:
-    std::vector<int> answers_;
-    std::size_t next_ = 0;
-};
-
-const std::vector<std::string> kAnsweredYes = {FakeShell::box(kFirst, kQuestion), "open " + kPage,
-                                               "exit 0"};
-
-// Limits short enough that the time-out cases finish quickly.
-HttpLimits quickLimits() {
-    HttpLimits limits;
-    limits.connectMs = 500;
-    limits.sendMs = 500;
-    limits.receiveMs = 300;
-    limits.totalMs = 3000;
-    return limits;
+// What the shell is asked when the player answers the first notice with yes.
+const std::vector<std::string>& answeredYes() {
+    return noticeScripts()[0].calls;
 }
 
 TEST(VersionText, OnlyExactlyOneIsCurrent) {
@@ -319,26 +272,11 @@ TEST(PendingHttpGet, RunsBeforeItsBodyIsTakenAndHandsItOverOnce) {
 }
 
 TEST(UpdateNotice, EveryAnswerEndsWithThePageAndExitCodeZero) {
-    struct Case {
-        const char* name;
-        std::vector<int> answers;
-        std::vector<std::string> expected;
-    } cases[] = {
-        {"yes", {IDYES}, kAnsweredYes},
-        {"no, then yes",
-         {IDNO, IDYES},
-         {FakeShell::box(kFirst, kQuestion), FakeShell::box(kSecond, kQuestion), "open " + kPage,
-          "exit 0"}},
-        {"no, no",
-         {IDNO, IDNO, IDOK},
-         {FakeShell::box(kFirst, kQuestion), FakeShell::box(kSecond, kQuestion),
-          FakeShell::box(kFinal, kInformation), "open " + kPage, "exit 0"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeShell shell(c.answers);
+    for (const NoticeScript& script : noticeScripts()) {
+        SCOPED_TRACE(script.name);
+        FakeShell shell(script.answers);
         runUpdateNotice(shell, kPage);
-        EXPECT_EQ(shell.calls, c.expected);
+        EXPECT_EQ(shell.calls, script.calls);
     }
 }
 
@@ -360,7 +298,7 @@ TEST(CheckVersion, GoesOnOnlyWhenTheServerSaysExactlyOne) {
         LocalHttpServer server(200, c.body);
         FakeShell shell({IDYES});
         EXPECT_EQ(checkVersion(shell, server.url(), kPage, quickLimits()), c.goesOn);
-        EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : kAnsweredYes);
+        EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : answeredYes());
         EXPECT_EQ(server.requests().size(), 1u);
     }
 }
@@ -384,7 +322,7 @@ TEST(CheckVersion, AMovedVersionFileDecidesByTheBodyItMovedTo) {
             {{"/moved/version.txt", Reply{.body = c.movedBody}}});
         FakeShell shell({IDYES});
         EXPECT_EQ(checkVersion(shell, server.url(), kPage, quickLimits()), c.goesOn);
-        EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : kAnsweredYes);
+        EXPECT_EQ(shell.calls, c.goesOn ? std::vector<std::string>{} : answeredYes());
         EXPECT_EQ(server.requests().size(), 2u);
     }
 }

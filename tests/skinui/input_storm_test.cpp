@@ -13,6 +13,7 @@
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/pictures.h"
 #include "skinui/skin_window/messages.h"
+#include "support/box_driver.h"
 #include "support/cycle_figures.h"
 #include "support/real_input.h"
 
@@ -385,51 +386,6 @@ void closeTheWay(HWND box, BoxClose way) {
     }
 }
 
-// Destroys the open box from the box's modal loop; and any box that is still open after a
-// few seconds, so that a fault fails the test instead of hanging it.
-class BoxDestroyer {
-  public:
-    BoxDestroyer() {
-        current() = this;
-        timer_ = ::SetTimer(nullptr, 0, 10, &BoxDestroyer::tick);
-    }
-    ~BoxDestroyer() {
-        ::KillTimer(nullptr, timer_);
-        current() = nullptr;
-    }
-    BoxDestroyer(const BoxDestroyer&) = delete;
-    BoxDestroyer& operator=(const BoxDestroyer&) = delete;
-
-    void arm(bool destroy) {
-        destroy_ = destroy;
-        since_ = ::GetTickCount();
-    }
-
-  private:
-    static BoxDestroyer*& current() {
-        static BoxDestroyer* destroyer = nullptr;
-        return destroyer;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (BoxDestroyer* destroyer = current())
-            destroyer->step();
-    }
-    void step() {
-        const HWND box = shared().box;
-        if (!box || !::IsWindowVisible(box))
-            return;
-        if (!destroy_ && ::GetTickCount() - since_ < 5000)
-            return;
-        if (!destroy_)
-            ADD_FAILURE() << "the box stayed open";
-        ::DestroyWindow(box);
-    }
-
-    bool destroy_ = false;
-    DWORD since_ = 0;
-    UINT_PTR timer_ = 0;
-};
-
 class MessageBoxCycles : public SkinnedWindowTest {};
 
 // A thousand boxes over a skinned owner with a background picture (so each box clones it),
@@ -450,12 +406,30 @@ TEST_F(MessageBoxCycles, AThousandBoxesClosedEveryWayLeaveTheProcessFlat) {
     const HWND owner = skinned(options, 400, 300).hwnd();
     ::ShowWindow(owner, SW_SHOWNORMAL);
 
-    BoxDestroyer destroyer;
+    // From the box's loop: the box a cycle closes by destroying it is destroyed; any other
+    // box still open after a few seconds too, so that a fault fails the test instead of
+    // hanging it.
+    bool destroy = false;
+    DWORD since = 0;
+    const testing_support::BoxDriver destroyer(
+        {}, {.intervalMs = 10,
+             .everyTick =
+                 [&](HWND box) {
+                     if (!box || !::IsWindowVisible(box))
+                         return;
+                     if (!destroy && ::GetTickCount() - since < 5000)
+                         return;
+                     if (!destroy)
+                         ADD_FAILURE() << "the box stayed open";
+                     ::DestroyWindow(box);
+                 },
+             .limit = std::nullopt});
     CycleFigures figures("message box cycles", kCycles, kWarmUp, kSlack);
     int wrong = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         const BoxClose way = kBoxCloses[static_cast<size_t>(cycle) % std::size(kBoxCloses)];
-        destroyer.arm(way == BoxClose::Destroy);
+        destroy = way == BoxClose::Destroy;
+        since = ::GetTickCount();
         MessageBoxOptions box;
         box.buttonSet = cycle % 2;
         box.iconKind = cycle % 3 ? 64 : 0;

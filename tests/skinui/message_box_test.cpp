@@ -4,6 +4,7 @@
 
 #include "skinned_window_fixture.h"
 
+#include "support/box_driver.h"
 #include "support/real_input.h"
 #include "support/window_search.h"
 #include "skinui/ink_box.h"
@@ -38,90 +39,13 @@ const WindowRecord* boxRecord(HWND box) {
     return windowRecord(findWindowIndex(box));
 }
 
-// One thing to do to the open box; true when done, false to be asked again on the next tick.
-using Step = std::function<bool(HWND box)>;
-
-// Runs its steps, one per timer tick, while a box is open. The timer is a thread timer with
-// a callback, so only a loop that dispatches the thread's messages (the box's) runs it.
-// Boxes still open after some seconds are destroyed, so a fault cannot hang the test
-// program.
-class BoxDriver {
-  public:
-    explicit BoxDriver(std::vector<Step> steps) : steps_(std::move(steps)) {
-        active() = this;
-        started_ = std::chrono::steady_clock::now();
-        timer_ = ::SetTimer(nullptr, 0, 15, &BoxDriver::tick);
-    }
-    ~BoxDriver() {
-        ::KillTimer(nullptr, timer_);
-        active() = nullptr;
-    }
-    BoxDriver(const BoxDriver&) = delete;
-    BoxDriver& operator=(const BoxDriver&) = delete;
-
-    bool finished() const { return next_ == steps_.size(); }
-    bool timedOut() const { return timedOut_; }
-
-  private:
-    static BoxDriver*& active() {
-        static BoxDriver* driver = nullptr;
-        return driver;
-    }
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (BoxDriver* driver = active())
-            driver->step();
-    }
-    void step() {
-        if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(10)) {
-            // Also from inside a step, when the step opened a box that did not return.
-            timedOut_ = true;
-            destroyAllBoxes();
-            return;
-        }
-        const HWND box = shared().box;
-        if (!box || running_ || next_ == steps_.size())
-            return;
-        running_ = true;
-        if (steps_[next_](box))
-            ++next_;
-        running_ = false;
-    }
-    static void destroyAllBoxes() {
-        std::vector<HWND> boxes;
-        testing_support::forEachThreadWindow([&](HWND hwnd) {
-            if (testing_support::windowClassName(hwnd) == L"Ex_DirectUI")
-                boxes.push_back(hwnd);
-            return true;
-        });
-        for (HWND hwnd : boxes)
-            ::DestroyWindow(hwnd);
-    }
-
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-    UINT_PTR timer_ = 0;
-    bool running_ = false;
-    bool timedOut_ = false;
-    std::chrono::steady_clock::time_point started_;
-};
-
-// --- steps ------------------------------------------------------------------------------
-
-// Until the box is on the screen and takes the mouse.
-Step whenShown() {
-    return [](HWND box) { return ::IsWindowVisible(box) && !shared().window->animating(); };
-}
-
-Step check(std::function<void(HWND box)> what) {
-    return [what = std::move(what)](HWND box) {
-        what(box);
-        return true;
-    };
-}
-
-Step post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return check([=](HWND box) { ::PostMessageW(box, message, wParam, lParam); });
-}
+using Step = testing_support::BoxStep;
+using testing_support::BoxDriver;
+using testing_support::check;
+using testing_support::post;
+using testing_support::whenFocused;
+using testing_support::whenKeysTaken;
+using testing_support::whenShown;
 
 void clickAt(HWND box, const RectF& bounds) {
     const LPARAM centre = at(static_cast<int>(bounds.x + bounds.width / 2),
@@ -161,19 +85,6 @@ Step sendKeys(std::vector<std::pair<WORD, bool>> keys) {
         for (const auto& [key, down] : keys)
             testing_support::realKey(key, down);
     });
-}
-
-// Until the box has the keyboard focus, so real key input goes to it.
-Step whenFocused() {
-    return [](HWND box) { return ::GetFocus() == box; };
-}
-
-// Until the box's loop has taken every key message posted to the box.
-Step whenKeysTaken() {
-    return [](HWND box) {
-        MSG msg;
-        return !::PeekMessageW(&msg, box, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
-    };
 }
 
 // --- what a box looked like when it was built ---------------------------------------------

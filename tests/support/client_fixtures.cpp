@@ -90,4 +90,22 @@ std::vector<ArchiverCall> InstalledStandin::calls() const {
     return readArchiverCalls(folder_ / L"standin_archiver.log");
 }
 
+DropPathSaved::DropPathSaved() {
+    if (exists(path()))
+        saved_ = readFile(path());
+    ::SetFileAttributesW(path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path().c_str());
+}
+
+DropPathSaved::~DropPathSaved() {
+    ::SetFileAttributesW(path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path().c_str());
+    if (saved_)
+        writeFile(path(), *saved_);
+}
+
+std::wstring DropPathSaved::path() {
+    return toWide(std::string(yunti::kArchiveDropPath));
+}
+
 } // namespace testing_support

@@ -74,4 +74,18 @@ class InstalledStandin {
     ArchiverRegistration registration_;
 };
 
+// Keeps whatever lies at the archive's drop path (C:\WINDOWS\class.rar) aside while it
+// lives, so that a test starts without it, and puts it back afterwards.
+class DropPathSaved {
+  public:
+    DropPathSaved();
+    ~DropPathSaved();
+    DropPathSaved(const DropPathSaved&) = delete;
+    DropPathSaved& operator=(const DropPathSaved&) = delete;
+    static std::wstring path();
+
+  private:
+    std::optional<std::string> saved_;
+};
+
 } // namespace testing_support

@@ -1,0 +1,57 @@
+#include "support/running_app.h"
+
+#include "resource_ids.h"
+#include "skinui/controls/skin_button.h"
+#include "skinui/controls/skin_label.h"
+#include "skinui/library/library.h"
+#include "skinui/skin_window/skin_window.h"
+
+namespace testing_support {
+
+std::string FakeFolderBrowser::browse(HWND owner, const std::string& title) {
+    ++calls;
+    lastOwner = owner;
+    lastTitle = title;
+    return answer;
+}
+
+RunningApp::RunningApp(std::string body, std::string folder) : server_(200, std::move(body)) {
+    browser.answer = std::move(folder);
+    yunti::Application::Settings settings;
+    settings.shell = &shell;
+    settings.folderBrowser = &browser;
+    settings.versionUrl = server_.url();
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    app = std::make_unique<yunti::Application>(std::move(settings));
+    app->startLibrary();
+    loaded = app->loadMainWindow();
+}
+
+RunningApp::~RunningApp() {
+    app.reset();
+    renewLibraryObjects();
+    dropPendingQuit();
+}
+
+void renewLibraryObjects() {
+    skinui::Library& library = skinui::Library::instance();
+    skinui::MessageBoxObjects& box = library.messageBox;
+    if (!box.window)
+        box.window = std::make_unique<skinui::SkinWindow>();
+    if (!box.label)
+        box.label = std::make_unique<skinui::SkinLabel>();
+    for (auto& button : box.buttons)
+        if (!button)
+            button = std::make_unique<skinui::SkinButton>();
+    if (!library.captionButtonImage.handle())
+        library.captionButtonImage.loadFromBytes(skinui::moduleResource(IDR_CAPTION_BUTTONS));
+}
+
+void dropPendingQuit() {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+} // namespace testing_support
