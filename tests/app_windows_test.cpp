@@ -1537,8 +1537,7 @@ int badgeMismatches(HWND box, const Picture& picture, const skinui::DisplayScale
                                     255;
                 expected |= static_cast<std::uint32_t>(channel) << shift;
             }
-            mismatches +=
-                !colorNear(shown[static_cast<std::size_t>(y) * width + x], expected, 3);
+            mismatches += !colorNear(shown[static_cast<std::size_t>(y) * width + x], expected, 3);
         }
     return mismatches;
 }

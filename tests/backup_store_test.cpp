@@ -1007,4 +1007,3 @@ TEST(CutOff, ARecoveryFinishesWhenTheGameRewroteAFileAfterTheCut) {
 }
 
 } // namespace
-

@@ -78,7 +78,8 @@ BoxStep whenVisible() {
 
 BoxStep whenShown() {
     return [](HWND box) {
-        return ::IsWindowVisible(box) && !skinui::Library::instance().messageBox.window->animating();
+        return ::IsWindowVisible(box) &&
+               !skinui::Library::instance().messageBox.window->animating();
     };
 }
 
