@@ -7,6 +7,8 @@
 #include "app/badges/pictures/tga_decoder.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
+#include "support/client_fixtures.h"
+#include "support/colors.h"
 #include "support/temp_folder.h"
 #include "support/tga_files.h"
 
@@ -56,17 +58,6 @@ std::vector<std::uint32_t> pixelsOf(const RgbaImage& image) {
         for (int x = 0; x < image.width; ++x)
             result.push_back(image.argb(x, y));
     return result;
-}
-
-// Channels within `tolerance` of each other.
-bool similar(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int ca = static_cast<int>((a >> shift) & 0xFF),
-                  cb = static_cast<int>((b >> shift) & 0xFF);
-        if (std::abs(ca - cb) > tolerance)
-            return false;
-    }
-    return true;
 }
 
 // --- decoding ---
@@ -183,7 +174,7 @@ TEST(BadgeScaling, KeepsColoursPlacesAndTransparentSurroundings) {
         ASSERT_EQ(scaled->width, 30);
         ASSERT_EQ(scaled->height, 30);
         for (std::uint32_t pixel : pixelsOf(*scaled))
-            ASSERT_TRUE(similar(pixel, 0xFF3366CC)) << std::hex << pixel;
+            ASSERT_TRUE(argbNear(pixel, 0xFF3366CC)) << std::hex << pixel;
     }
     {
         SCOPED_TRACE("black left half, white right half: not mirrored, not turned");
@@ -194,11 +185,11 @@ TEST(BadgeScaling, KeepsColoursPlacesAndTransparentSurroundings) {
         for (int i = 0; i < 32 * 16; ++i)
             top[i] = 0xFF000000;
         const RgbaImage left = *scaledImage(*decodeTga(tgaFile(32, 32, halves)).image, 30, 30);
-        EXPECT_TRUE(similar(left.argb(0, 15), 0xFF000000));
-        EXPECT_TRUE(similar(left.argb(29, 15), kWhite));
+        EXPECT_TRUE(argbNear(left.argb(0, 15), 0xFF000000));
+        EXPECT_TRUE(argbNear(left.argb(29, 15), kWhite));
         const RgbaImage upper = *scaledImage(*decodeTga(tgaFile(32, 32, top)).image, 30, 30);
-        EXPECT_TRUE(similar(upper.argb(15, 0), 0xFF000000));
-        EXPECT_TRUE(similar(upper.argb(15, 29), kWhite));
+        EXPECT_TRUE(argbNear(upper.argb(15, 0), 0xFF000000));
+        EXPECT_TRUE(argbNear(upper.argb(15, 29), kWhite));
     }
     {
         SCOPED_TRACE("a red disc on a clear surround: clear corners, no dark fringe");
@@ -210,10 +201,10 @@ TEST(BadgeScaling, KeepsColoursPlacesAndTransparentSurroundings) {
         const RgbaImage scaled = *scaledImage(*decodeTga(tgaFile(32, 32, disc)).image, 30, 30);
         EXPECT_EQ(scaled.argb(0, 0) >> 24, 0u);
         EXPECT_EQ(scaled.argb(29, 29) >> 24, 0u);
-        EXPECT_TRUE(similar(scaled.argb(15, 15), kRed));
+        EXPECT_TRUE(argbNear(scaled.argb(15, 15), kRed));
         for (std::uint32_t pixel : pixelsOf(scaled))
             if ((pixel >> 24) > 8) { // colour is meaningful where something is seen
-                ASSERT_TRUE(similar(pixel | 0xFF000000, kRed, 12)) << std::hex << pixel;
+                ASSERT_TRUE(argbNear(pixel | 0xFF000000, kRed, 12)) << std::hex << pixel;
             }
     }
     {
@@ -227,22 +218,6 @@ TEST(BadgeScaling, KeepsColoursPlacesAndTransparentSurroundings) {
 
 // --- ClientBadges ---
 
-class ClientFolder {
-  public:
-    ClientFolder() : folder_(L"客户端 CF") {
-        makeFolders(folder_ / L"rez\\UI\\class");
-        writeFile(folder_ / L"QQLogin.exe", std::string("marker"));
-    }
-    std::string dir() const { return skinui::toUtf8(folder_.path()); }
-    std::wstring file(const std::wstring& name) const {
-        return folder_ / (L"rez\\UI\\class\\" + name);
-    }
-    void write(const std::wstring& name, const Bytes& bytes) const { writeFile(file(name), bytes); }
-
-  private:
-    TempFolder folder_;
-};
-
 std::optional<std::uint32_t> centreOf(const std::optional<RgbaImage>& image) {
     if (!image)
         return std::nullopt;
@@ -250,16 +225,16 @@ std::optional<std::uint32_t> centreOf(const std::optional<RgbaImage>& image) {
 }
 
 TEST(ClientBadges, TakesClass32FromTheClientScaledToTheBox) {
-    ClientFolder client;
-    client.write(L"BigClass_12.tga", solidTga(100, 100, kGreen, false));
-    client.write(L"class_12.tga", solidTga(32, 32, kRed));
-    client.write(L"sclass_12.tga", solidTga(17, 17, kBlue));
+    const ClientFolder client(L"客户端 CF");
+    writeFile(client.classFile(L"BigClass_12.tga"), solidTga(100, 100, kGreen, false));
+    writeFile(client.classFile(L"class_12.tga"), solidTga(32, 32, kRed));
+    writeFile(client.classFile(L"sclass_12.tga"), solidTga(17, 17, kBlue));
     const ClientBadges badges(client.dir());
     const std::optional<RgbaImage> badge = badges.badge(12, 30);
     ASSERT_TRUE(badge);
     EXPECT_EQ(badge->width, 30);
     EXPECT_EQ(badge->height, 30);
-    EXPECT_TRUE(similar(*centreOf(badge), kRed));
+    EXPECT_TRUE(argbNear(*centreOf(badge), kRed));
     EXPECT_EQ(ClientBadges::relativePath(12), L"rez\\UI\\class\\class_12.tga");
 }
 
@@ -274,18 +249,20 @@ std::vector<std::uint32_t> checkerOnTransparentMargin() {
 }
 
 TEST(ClientBadges, ChoosesThePictureByTheBoxsSizeOnTheScreen) {
-    ClientFolder client;
-    client.write(L"class_1.tga", tgaFile(32, 32, checkerOnTransparentMargin()));
-    client.write(L"class_2.tga", solidTga(32, 32, kRed)); // its art reaches the edges
+    const ClientFolder client(L"客户端 CF");
+    writeFile(client.classFile(L"class_1.tga"), tgaFile(32, 32, checkerOnTransparentMargin()));
+    // Rank 2's art reaches the edges.
+    writeFile(client.classFile(L"class_2.tga"), solidTga(32, 32, kRed));
     // Rank 3's big picture is a badge on a transparent ground, rank 4's an opaque card.
     std::vector<std::uint32_t> cutOut(100 * 100, kClear);
     for (int y = 10; y < 90; ++y)
         for (int x = 10; x < 90; ++x)
             cutOut[static_cast<std::size_t>(y) * 100 + x] = kGreen;
     for (int rank : {3, 4})
-        client.write(L"class_" + std::to_wstring(rank) + L".tga", solidTga(32, 32, kRed));
-    client.write(L"BigClass_3.tga", tgaFile(100, 100, cutOut));
-    client.write(L"BigClass_4.tga", solidTga(100, 100, kBlue, false));
+        writeFile(client.classFile(L"class_" + std::to_wstring(rank) + L".tga"),
+                  solidTga(32, 32, kRed));
+    writeFile(client.classFile(L"BigClass_3.tga"), tgaFile(100, 100, cutOut));
+    writeFile(client.classFile(L"BigClass_4.tga"), solidTga(100, 100, kBlue, false));
     const ClientBadges badges(client.dir());
 
     {
@@ -310,22 +287,23 @@ TEST(ClientBadges, ChoosesThePictureByTheBoxsSizeOnTheScreen) {
         {4, 60, kRed, "an opaque big picture is no badge: class_ enlarged"},
         {5, 60, kRed, "no big picture at all"},
     };
-    client.write(L"class_5.tga", solidTga(32, 32, kRed));
+    writeFile(client.classFile(L"class_5.tga"), solidTga(32, 32, kRed));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::optional<RgbaImage> badge = badges.badge(c.rank, c.size);
         ASSERT_TRUE(badge);
         EXPECT_EQ(badge->width, c.size);
         EXPECT_EQ(badge->height, c.size);
-        EXPECT_TRUE(similar(*centreOf(badge), c.centre)) << std::hex << *centreOf(badge);
+        EXPECT_TRUE(argbNear(*centreOf(badge), c.centre)) << std::hex << *centreOf(badge);
     }
     EXPECT_EQ(ClientBadges::bigRelativePath(12), L"rez\\UI\\class\\BigClass_12.tga");
 }
 
 TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
-    ClientFolder client;
+    const ClientFolder client(L"客户端 CF");
     for (int rank : {5, 6, 7})
-        client.write(L"class_" + std::to_wstring(rank) + L".tga", solidTga(32, 32, kRed));
+        writeFile(client.classFile(L"class_" + std::to_wstring(rank) + L".tga"),
+                  solidTga(32, 32, kRed));
     std::vector<std::wstring> asked;
     const ClientBadges badges(client.dir(), [&](const std::wstring& path) -> std::optional<Bytes> {
         asked.push_back(path);
@@ -349,7 +327,7 @@ TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
         const std::optional<std::uint32_t> centre = centreOf(badges.badge(c.rank, 30));
         ASSERT_EQ(centre.has_value(), c.centre.has_value());
         if (centre) {
-            EXPECT_TRUE(similar(*centre, *c.centre)) << std::hex << *centre;
+            EXPECT_TRUE(argbNear(*centre, *c.centre)) << std::hex << *centre;
         }
     }
     EXPECT_EQ(asked, (std::vector<std::wstring>{
@@ -358,14 +336,14 @@ TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
 
     // A box larger than class_ asks for the big picture first, and its original too.
     asked.clear();
-    EXPECT_TRUE(similar(*centreOf(badges.badge(5, 60)), kBlue));
+    EXPECT_TRUE(argbNear(*centreOf(badges.badge(5, 60)), kBlue));
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"rez\\UI\\class\\BigClass_5.tga",
                                                 L"rez\\UI\\class\\class_5.tga"}));
 }
 
 TEST(ClientBadges, FilesThatCannotBeUsedGiveNothing) {
-    ClientFolder client;
-    client.write(L"class_1.tga", solidTga(32, 32, kRed));
+    const ClientFolder client(L"客户端 CF");
+    writeFile(client.classFile(L"class_1.tga"), solidTga(32, 32, kRed));
     const ClientBadges badges(client.dir());
     ASSERT_TRUE(badges.badge(1, 30));
     struct Case {
@@ -374,20 +352,20 @@ TEST(ClientBadges, FilesThatCannotBeUsedGiveNothing) {
         std::function<void()> arrange;
     } cases[] = {
         {"missing", 2, [] {}},
-        {"empty", 3, [&] { client.write(L"class_3.tga", {}); }},
+        {"empty", 3, [&] { writeFile(client.classFile(L"class_3.tga"), Bytes{}); }},
         {"truncated", 4,
          [&] {
              Bytes cut = solidTga(32, 32, kRed);
              cut.resize(cut.size() / 2);
-             client.write(L"class_4.tga", cut);
+             writeFile(client.classFile(L"class_4.tga"), cut);
          }},
         {"larger than a TGA may be", 5,
          [&] {
              Bytes big = solidTga(32, 32, kRed);
              big.resize(kMaxTgaBytes + 1);
-             client.write(L"class_5.tga", big);
+             writeFile(client.classFile(L"class_5.tga"), big);
          }},
-        {"a folder of that name", 6, [&] { makeFolders(client.file(L"class_6.tga")); }},
+        {"a folder of that name", 6, [&] { makeFolders(client.classFile(L"class_6.tga")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,8 +374,8 @@ TEST(ClientBadges, FilesThatCannotBeUsedGiveNothing) {
     }
     {
         SCOPED_TRACE("held open by another program without sharing");
-        skinui::UniqueFile held(::CreateFileW(client.file(L"class_1.tga").c_str(), GENERIC_READ, 0,
-                                              nullptr, OPEN_EXISTING, 0, nullptr));
+        skinui::UniqueFile held(::CreateFileW(client.classFile(L"class_1.tga").c_str(),
+                                              GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
         EXPECT_FALSE(badges.badge(1, 30));
     }

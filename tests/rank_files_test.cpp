@@ -44,33 +44,21 @@ RankOperationOutcome restoreBadges(const std::wstring& dir) {
 
 // A client folder with the marker and five ranks of badge files, each file's bytes naming
 // its kind and rank, so a test can tell which file landed where.
-class ClientFolder {
+class FiveRankClient : public ClientFolder {
   public:
-    explicit ClientFolder(const std::wstring& leaf = L"游戏 CF") : temp_(leaf) {
-        writeFile(temp_ / L"QQLogin.exe", std::string("MZ"));
-        makeFolders(badgeFolder());
+    FiveRankClient() {
         for (const wchar_t* kind : kKinds)
             for (int rank = 1; rank <= 5; ++rank)
                 writeFile(badge(kind, rank), badgeBytes(kind, rank));
-        writeFile(temp_ / L"rez\\UI\\other.tga", std::string("unrelated"));
-    }
-
-    const std::wstring& dir() const { return temp_.path(); }
-    const std::wstring& path() const { return temp_.path(); }
-    std::wstring badgeFolder() const { return temp_ / L"rez\\UI\\class"; }
-    std::wstring badge(const wchar_t* kind, int rank) const {
-        return badgeFolder() + L"\\" + kind + std::to_wstring(rank) + L".tga";
+        writeFile(ui() + L"\\other.tga", std::string("unrelated"));
     }
     static std::string badgeBytes(const wchar_t* kind, int rank) {
         return toUtf8(kind) + std::to_string(rank) + std::string(100 + rank, '#');
     }
-
-  private:
-    TempFolder temp_;
 };
 
 TEST(RankChecks, RunInTheOrderFolderPresentTarget) {
-    ClientFolder client;
+    FiveRankClient client;
     TempFolder notAClient;
     struct Case {
         std::wstring dir;
@@ -80,9 +68,9 @@ TEST(RankChecks, RunInTheOrderFolderPresentTarget) {
     } cases[] = {
         {notAClient.path(), "", "", Kind::ClientDirNotValid, "请先选择游戏路径!"},
         {L"", "1", "2", Kind::ClientDirNotValid, "请先选择游戏路径!"},
-        {client.dir(), "", "", Kind::PresentRankMissing, "请选择你当前军衔"},
-        {client.dir(), "", "3", Kind::PresentRankMissing, "请选择你当前军衔"},
-        {client.dir(), "1", "", Kind::TargetRankMissing, "请选择要切换的军衔"},
+        {client.path(), "", "", Kind::PresentRankMissing, "请选择你当前军衔"},
+        {client.path(), "", "3", Kind::PresentRankMissing, "请选择你当前军衔"},
+        {client.path(), "1", "", Kind::TargetRankMissing, "请选择要切换的军衔"},
     };
     const auto before = snapshot(client.path());
     for (const Case& c : cases) {
@@ -99,15 +87,15 @@ TEST(RankChecks, RunInTheOrderFolderPresentTarget) {
 // The rank texts become file names; one that is not a rank number could name a file
 // outside the badge folder, so it is refused and nothing is touched.
 TEST(RankChecks, RankTextsMustBeRankNumbers) {
-    ClientFolder client;
+    FiveRankClient client;
     // A file a crafted rank text would reach: <client>\rez\UI\class\BigClass_..\..\x.tga
     writeFile(client.path() + L"\\x.tga", std::string("keep me"));
     const auto before = snapshot(client.path());
     for (const char* bad :
          {"..\\..\\..\\x", "1\\..\\2", "../3", "4.tga", "五", "1 ", "-1", "1234", "0x1"}) {
         for (const bool asTarget : {false, true}) {
-            const RankOperationOutcome outcome =
-                asTarget ? switchRank(client.dir(), "1", bad) : switchRank(client.dir(), bad, "2");
+            const RankOperationOutcome outcome = asTarget ? switchRank(client.path(), "1", bad)
+                                                          : switchRank(client.path(), bad, "2");
             EXPECT_EQ(outcome.kind, Kind::SwitchFailed) << bad;
             EXPECT_EQ(outcome.iconKind, 16);
             EXPECT_NE(outcome.message.find("不是军衔编号"), std::string::npos) << outcome.message;
@@ -116,7 +104,7 @@ TEST(RankChecks, RankTextsMustBeRankNumbers) {
     EXPECT_EQ(snapshot(client.path()), before);
     for (const char* good : {"1", "37", "103", "007"})
         EXPECT_TRUE(isRankNumber(good)) << good;
-    EXPECT_EQ(switchRank(client.dir(), "1", "2").kind, Kind::Switched);
+    EXPECT_EQ(switchRank(client.path(), "1", "2").kind, Kind::Switched);
 }
 
 TEST(RankChecks, MarkerMayBeAFolderAndPathsAreJoinedAsTheyStand) {
@@ -134,13 +122,13 @@ TEST(RankChecks, MarkerMayBeAFolderAndPathsAreJoinedAsTheyStand) {
 }
 
 TEST(SwitchRank, CopiesTheTargetRanksFilesOverThePresentRanksAndNothingElse) {
-    ClientFolder client;
+    FiveRankClient client;
     auto expected = snapshot(client.path());
     for (const wchar_t* kind : kKinds)
         expected[L"rez\\UI\\class\\" + std::wstring(kind) + L"2.tga"] =
-            ClientFolder::badgeBytes(kind, 4);
+            FiveRankClient::badgeBytes(kind, 4);
 
-    const RankOperationOutcome outcome = switchRank(client.dir(), "2", "4");
+    const RankOperationOutcome outcome = switchRank(client.path(), "2", "4");
 
     EXPECT_EQ(outcome.kind, Kind::Switched);
     EXPECT_EQ(outcome.message, "军衔切换成功!");
@@ -150,24 +138,24 @@ TEST(SwitchRank, CopiesTheTargetRanksFilesOverThePresentRanksAndNothingElse) {
 }
 
 TEST(SwitchRank, SameRankForBothLeavesTheFilesAsTheyAre) {
-    ClientFolder client;
+    FiveRankClient client;
     const auto before = snapshot(client.path());
-    EXPECT_EQ(switchRank(client.dir(), "3", "3").kind, Kind::Switched);
+    EXPECT_EQ(switchRank(client.path(), "3", "3").kind, Kind::Switched);
     EXPECT_EQ(snapshot(client.path()), before);
 }
 
 TEST(SwitchRank, FolderWithATrailingBackslashStillWorks) {
-    ClientFolder client;
-    EXPECT_EQ(switchRank(client.dir() + L"\\", "1", "5").kind, Kind::Switched);
-    EXPECT_EQ(readFile(client.badge(L"sclass_", 1)), ClientFolder::badgeBytes(L"sclass_", 5));
+    FiveRankClient client;
+    EXPECT_EQ(switchRank(client.path() + L"\\", "1", "5").kind, Kind::Switched);
+    EXPECT_EQ(readFile(client.badge(L"sclass_", 1)), FiveRankClient::badgeBytes(L"sclass_", 5));
 }
 
 // A folder typed with a trailing backslash is used as it stands, but a message names each
 // file as the folder it is in, with single backslashes.
 TEST(SwitchRank, MessagesNameFilesWithoutADoubledBackslash) {
-    ClientFolder client;
+    FiveRankClient client;
     ::DeleteFileW(client.badge(L"sclass_", 4).c_str());
-    const RankOperationOutcome outcome = switchRank(client.dir() + L"\\", "2", "4");
+    const RankOperationOutcome outcome = switchRank(client.path() + L"\\", "2", "4");
     EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
     EXPECT_EQ(outcome.message,
               "军衔切换失败：找不到 " + toUtf8(client.badge(L"sclass_", 4)) + "，未作任何改动。");
@@ -189,7 +177,7 @@ TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClientFolder client;
+        FiveRankClient client;
         const std::wstring spoiled = client.badge(c.kind, c.rank);
         auto before = snapshot(client.path());
         skinui::UniqueFile holder;
@@ -202,7 +190,7 @@ TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {
             holder.reset(::CreateFileW(spoiled.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                        OPEN_EXISTING, 0, nullptr));
 
-        const RankOperationOutcome outcome = switchRank(client.dir(), "2", "4");
+        const RankOperationOutcome outcome = switchRank(client.path(), "2", "4");
 
         holder.reset();
         EXPECT_EQ(outcome.kind, Kind::SwitchFailed);
@@ -216,7 +204,7 @@ TEST(SwitchRank, RefusesWithoutChangingAnythingWhenAFileIsUnusable) {
 // A program that opens a destination between the checks and the replacement (the game
 // client starting, say) makes that step fail; the files already replaced are put back.
 TEST(FileReplacement, AFailedStepPutsBackTheFilesAlreadyReplaced) {
-    ClientFolder client;
+    FiveRankClient client;
     const auto before = snapshot(client.path());
     std::vector<FileReplacement> files;
     for (const wchar_t* kind : kKinds)
@@ -240,7 +228,7 @@ TEST(FileReplacement, AFailedStepPutsBackTheFilesAlreadyReplaced) {
 }
 
 TEST(FileReplacement, StagingFailureChangesNothing) {
-    ClientFolder client;
+    FiveRankClient client;
     const auto before = snapshot(client.path());
     std::vector<FileReplacement> files = {
         {client.badge(L"class_", 1), {'a'}},
@@ -317,8 +305,8 @@ TEST(DropArchive, WritesOnlyWhenNothingOfThatNameExists) {
 }
 
 TEST(DropArchive, PutsTheEmbeddedArchiveAtTheFixedPath) {
-    const std::wstring target = toWide(std::string(kArchiveDropPath));
-    ::DeleteFileW(target.c_str());
+    DropPathSaved saved;
+    const std::wstring target = saved.path();
     const auto archive = stockBadgeArchive();
     ASSERT_GT(archive.size(), 7u);
     EXPECT_EQ(std::string(archive.begin(), archive.begin() + 7),
@@ -371,8 +359,8 @@ TEST(ExtractArchive, ReportsAMissingOrUnstartableArchiver) {
 TEST(RestoreBadges, WithoutAnArchiverDropsTheArchiveAndExtractsItItself) {
     ArchiverRegistration none;
     StockClient client;
-    const std::wstring drop = toWide(std::string(kArchiveDropPath));
-    ::DeleteFileW(drop.c_str());
+    DropPathSaved saved;
+    const std::wstring drop = saved.path();
     writeFile(client.ui() + L"\\class\\class_2.tga", std::string("changed"));
 
     const RankOperationOutcome outcome = restoreBadges(client.path());
@@ -387,14 +375,10 @@ TEST(RestoreBadges, WithoutAnArchiverDropsTheArchiveAndExtractsItItself) {
 TEST(RestoreBadges, AnArchiverThatCannotStartIsReported) {
     ArchiverRegistration registration;
     registration.set(L"C:\\no such folder\\WinRAR.exe");
-    ClientFolder client;
+    FiveRankClient client;
     const RankOperationOutcome outcome = restoreBadges(client.path());
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_NE(outcome.message.find("无法启动"), std::string::npos) << outcome.message;
-}
-
-void removeDroppedArchive() {
-    ::DeleteFileW(toWide(std::string(kArchiveDropPath)).c_str());
 }
 
 // The store holds nothing for this client (its files were changed by hand, not by a
@@ -409,7 +393,7 @@ TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
                   client.stockFile(L"class\\" + std::wstring(kind) + L"37.tga"));
     ::DeleteFileW((client.ui() + L"\\class\\Reject.tga").c_str());
     ASSERT_NE(snapshot(client.ui()), client.stock());
-    removeDroppedArchive();
+    DropPathSaved saved;
 
     const RankOperationOutcome outcome = restoreBadges(client.path());
 
@@ -431,16 +415,18 @@ TEST(RestoreBadges, PutsBackEveryStockFileThroughTheArchiver) {
     EXPECT_NE(staging.find(L"\\~yunti-staging-"), std::wstring::npos) << arguments[7];
     EXPECT_TRUE(staging.ends_with(L"\\")) << arguments[7];
     EXPECT_FALSE(exists(staging));
-    EXPECT_EQ(calls[0].commandLine,
-              buildArchiverCommandLine(archiver.path(), "C:\\WINDOWS\\class.rar", arguments[7],
-                                       true, std::nullopt));
+    // The classic line: both paths have blanks, so both are quoted, and the destination's
+    // trailing backslash is doubled inside its quotes.
+    EXPECT_EQ(calls[0].commandLine, "\"" + archiver.path() +
+                                        "\" x -iext -ow -er -o+ C:\\WINDOWS\\class.rar \"" +
+                                        arguments[7] + "\\\"");
 }
 
 TEST(RestoreBadges, ReportsAnArchiverThatFails) {
     InstalledStandin archiver;
     StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
     const auto before = snapshot(client.path());
-    removeDroppedArchive();
+    DropPathSaved saved;
     ::SetEnvironmentVariableW(L"STANDIN_ARCHIVER_EXIT_CODE", L"3");
     const RankOperationOutcome outcome = restoreBadges(client.path());
     ::SetEnvironmentVariableW(L"STANDIN_ARCHIVER_EXIT_CODE", nullptr);
@@ -458,7 +444,8 @@ TEST(RestoreBadges, LeavesAnExistingDropFileAlone) {
     InstalledStandin archiver;
     StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
     const auto before = snapshot(client.path());
-    const std::wstring drop = toWide(std::string(kArchiveDropPath));
+    DropPathSaved saved;
+    const std::wstring drop = saved.path();
     writeFile(drop, std::string("not an archive"));
 
     const RankOperationOutcome outcome = restoreBadges(client.path());
@@ -467,7 +454,6 @@ TEST(RestoreBadges, LeavesAnExistingDropFileAlone) {
     EXPECT_EQ(outcome.kind, Kind::RestoreFailed);
     EXPECT_NE(outcome.message.find("退出代码 2"), std::string::npos) << outcome.message;
     EXPECT_EQ(snapshot(client.path()), before);
-    removeDroppedArchive();
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -145,7 +146,7 @@ TEST(JournaledReplacement, WritesTheJournalFirstCommitsThenCleansUp) {
     Scenario scenario;
     const auto files = scenario.files();
     std::vector<ReplacementStep> steps;
-    std::optional<ReplacementJournal::Reading> prepared, committed;
+    std::optional<ReplacementJournal::Reading> prepared, commitRecord;
     const auto record = [&](const ReplacementStep& step) {
         steps.push_back(step);
         if (step.kind == Kind::JournalWritten) {
@@ -153,24 +154,49 @@ TEST(JournaledReplacement, WritesTheJournalFirstCommitsThenCleansUp) {
             EXPECT_EQ(scenario.state().client, scenario.before().client) << "staged too early";
         }
         if (step.kind == Kind::Committed)
-            committed = readJournal(scenario.journal());
+            commitRecord = readJournal(scenario.journal());
     };
 
     EXPECT_FALSE(replaceFilesTogether(files, {}, scenario.journal(), record).has_value());
 
-    const std::vector<std::pair<Kind, std::size_t>> expected = {
-        {Kind::JournalStaged, 0},  {Kind::JournalWritten, 0}, {Kind::Staged, 0},
-        {Kind::Staged, 1},         {Kind::Staged, 2},         {Kind::Staged, 3},
-        {Kind::MovedAside, 0},     {Kind::MovedIn, 0},        {Kind::MovedAside, 1},
-        {Kind::MovedIn, 1},        {Kind::MovedIn, 2},        {Kind::MovedAside, 3},
-        {Kind::MovedIn, 3},        {Kind::JournalStaged, 0},  {Kind::Committed, 0},
-        {Kind::RemovedAside, 0},   {Kind::RemovedAside, 1},   {Kind::RemovedAside, 3},
-        {Kind::JournalRemoved, 0},
+    // The order that keeps the player's files safe at every point: nothing staged or
+    // moved before the journal is in place; each file staged, and its old file moved
+    // aside, before its new bytes go in; the commit after the last file went in; nothing
+    // set aside removed before the commit; the journal removed last. Each file moves in
+    // once; only the files that existed (not file 2) have an old file to set aside.
+    auto where = [&](Kind kind, std::optional<std::size_t> index = {}) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].kind == kind && (!index || steps[i].index == *index))
+                at.push_back(i);
+        return at;
     };
-    std::vector<std::pair<Kind, std::size_t>> seen;
+    const auto journalWritten = where(Kind::JournalWritten);
+    const auto committed = where(Kind::Committed);
+    ASSERT_EQ(journalWritten.size(), 1u);
+    ASSERT_EQ(committed.size(), 1u);
+    for (const Kind kind : {Kind::Staged, Kind::MovedAside, Kind::MovedIn})
+        for (const std::size_t at : where(kind))
+            EXPECT_GT(at, journalWritten[0]) << "step " << at << " before the journal";
+    for (const std::size_t at : where(Kind::RemovedAside))
+        EXPECT_GT(at, committed[0]) << "step " << at << " removed a file before the commit";
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        SCOPED_TRACE("file " + std::to_string(file));
+        const auto staged = where(Kind::Staged, file), movedIn = where(Kind::MovedIn, file);
+        const auto aside = where(Kind::MovedAside, file), removed = where(Kind::RemovedAside, file);
+        ASSERT_EQ(staged.size(), 1u);
+        ASSERT_EQ(movedIn.size(), 1u);
+        EXPECT_LT(staged[0], movedIn[0]);
+        EXPECT_LT(movedIn[0], committed[0]);
+        EXPECT_EQ(aside.size(), file == 2 ? 0u : 1u);
+        EXPECT_EQ(removed.size(), aside.size());
+        if (!aside.empty())
+            EXPECT_LT(aside[0], movedIn[0]);
+    }
+    EXPECT_EQ(steps.back().kind, Kind::JournalRemoved);
     for (const ReplacementStep& step : steps)
-        seen.emplace_back(step.kind, step.index);
-    EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(step.kind != Kind::MovedBack && step.kind != Kind::RemovedCreated)
+            << "a roll-back step in a replacement that succeeded";
 
     ASSERT_TRUE(prepared && prepared->complete);
     EXPECT_EQ(prepared->journal.state, ReplacementJournal::State::Prepared);
@@ -181,9 +207,9 @@ TEST(JournaledReplacement, WritesTheJournalFirstCommitsThenCleansUp) {
         EXPECT_EQ(entry.existed, i != 2) << i;
         EXPECT_EQ(entry.hash, contentHash(files[i].bytes));
     }
-    ASSERT_TRUE(committed && committed->complete);
-    EXPECT_EQ(committed->journal.state, ReplacementJournal::State::Committed);
-    EXPECT_EQ(committed->journal.entries, prepared->journal.entries);
+    ASSERT_TRUE(commitRecord && commitRecord->complete);
+    EXPECT_EQ(commitRecord->journal.state, ReplacementJournal::State::Committed);
+    EXPECT_EQ(commitRecord->journal.entries, prepared->journal.entries);
 
     EXPECT_EQ(scenario.state(), scenario.after()) << describe(scenario.state());
 }

@@ -28,11 +28,23 @@ void ArchiverRegistration::remove() {
                           view, 0);
 }
 
-StockClient::StockClient(const std::wstring& leaf, Badges badges) : temp_(leaf) {
+ClientFolder::ClientFolder(const std::wstring& leaf) : temp_(leaf) {
     writeFile(temp_ / L"QQLogin.exe", std::string("MZ"));
+    makeFolders(ui() + L"\\class");
+}
+
+std::string ClientFolder::dir() const {
+    return toUtf8(temp_.path());
+}
+
+std::wstring ClientFolder::badge(const wchar_t* kind, int rank) const {
+    return classFile(kind + std::to_wstring(rank) + L".tga");
+}
+
+StockClient::StockClient(const std::wstring& leaf, Badges badges) : ClientFolder(leaf) {
     std::string error;
     archive_ = yunti::RarArchive::parse(yunti::stockBadgeArchive(), error);
-    if (!archive_ || !archive_->extractTo(temp_ / L"rez\\UI", true).empty())
+    if (!archive_ || !archive_->extractTo(ui(), true).empty())
         ADD_FAILURE() << "cannot build the stock client folder: " << error;
     if (badges == Badges::Genuine) {
         // One byte past the 18-byte TGA header changed: still a picture, not the stock one.
@@ -47,18 +59,10 @@ StockClient::StockClient(const std::wstring& leaf, Badges badges) : temp_(leaf) 
     installed_ = snapshot(ui());
 }
 
-std::wstring StockClient::badge(const wchar_t* kind, int rank) const {
-    return ui() + L"\\class\\" + kind + std::to_wstring(rank) + L".tga";
-}
-
 std::string StockClient::installedBadge(const wchar_t* kind, int rank) const {
     const auto found =
         installed_.find(L"class\\" + std::wstring(kind) + std::to_wstring(rank) + L".tga");
     return found == installed_.end() ? std::string("<none>") : found->second;
-}
-
-std::string StockClient::dir() const {
-    return toUtf8(temp_.path());
 }
 
 std::map<std::wstring, std::string> StockClient::stock() const {

@@ -31,31 +31,43 @@ class ArchiverRegistration {
     REGSAM view_;
 };
 
+// A client folder in a temp folder of its own (its path has a blank and Chinese
+// characters): the marker file QQLogin.exe and an empty rez\UI\class. The tests put the
+// badge files they need in it.
+class ClientFolder {
+  public:
+    explicit ClientFolder(const std::wstring& leaf = L"游戏 CF");
+    std::string dir() const; // UTF-8, as the windows hold it
+    std::wstring path() const { return temp_.path(); }
+    std::wstring ui() const { return temp_ / L"rez\\UI"; }
+    // One badge file of a rank: rez\UI\class\<kind><rank>.tga, in full.
+    std::wstring badge(const wchar_t* kind, int rank) const;
+    // A file of rez\UI\class by its name.
+    std::wstring classFile(const std::wstring& name) const { return ui() + L"\\class\\" + name; }
+
+  private:
+    TempFolder temp_;
+};
+
 // A client folder as installed: the marker and the stock badge files from the archive.
 // With Badges::Genuine every file under rez\UI differs from the archive's in one pixel
 // byte, as a real client's own badges differ from the art the program carries: a restore
 // that puts the archive back is then told apart from one that puts the client's own
 // files back.
-class StockClient {
+class StockClient : public ClientFolder {
   public:
     enum class Badges { Stock, Genuine };
     explicit StockClient(const std::wstring& leaf = L"游戏 CF", Badges badges = Badges::Stock);
-    std::string dir() const;
-    std::wstring path() const { return temp_.path(); }
-    std::wstring ui() const { return temp_ / L"rez\\UI"; }
     // What rez\UI holds after a full restore: every file of the archive.
     std::map<std::wstring, std::string> stock() const;
     // The stock bytes of one file, by its path under rez\UI ("class\\BigClass_3.tga").
     std::string stockFile(const std::wstring& relative) const;
     // What the client held when it was made: every file under rez\UI, by path under it.
     const std::map<std::wstring, std::string>& installed() const { return installed_; }
-    // One badge file of a rank: rez\UI\class\<kind><rank>.tga, in full.
-    std::wstring badge(const wchar_t* kind, int rank) const;
-    // That file's bytes as installed.
+    // A badge file's bytes as installed.
     std::string installedBadge(const wchar_t* kind, int rank) const;
 
   private:
-    TempFolder temp_;
     std::optional<yunti::RarArchive> archive_;
     std::map<std::wstring, std::string> installed_;
 };

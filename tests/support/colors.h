@@ -25,4 +25,15 @@ inline ::testing::AssertionResult colorNear(std::uint32_t pixel, std::uint32_t r
     return ::testing::AssertionSuccess();
 }
 
+// The same for all four channels of two 0xAARRGGBB colours: for decoded pictures, whose
+// alpha counts.
+inline ::testing::AssertionResult argbNear(std::uint32_t pixel, std::uint32_t argb,
+                                           int tolerance = 2) {
+    if (!colorNear(pixel, argb, tolerance) ||
+        std::abs(static_cast<int>(pixel >> 24) - static_cast<int>(argb >> 24)) > tolerance)
+        return ::testing::AssertionFailure()
+               << std::hex << "pixel " << pixel << " is not near " << argb;
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace testing_support
