@@ -6,7 +6,9 @@
 //   redrawWindow of a 418 x 193 and a 1920 x 1080 ordinary window and a 320 x 150 layered
 //   one; a 100 x 30 element repainted on its own (beginElementPaint ... endElementPaint,
 //   presented at once) in the small and in the large ordinary window and in the layered one;
-//   and, for the small window, the costliest steps of its redraw timed alone.
+//   and, for the small window, the costliest steps of its redraw timed alone. The small and
+//   the layered window again at 200 % (moved there with WM_DPICHANGED, as to a monitor of that
+//   scale): four times the pixels, each beside its own floor.
 
 #include "skinui/controls/element_painting.h"
 #include "skinui/controls/skin_control.h"
@@ -44,7 +46,7 @@ class BenchElement final : public skinui::SkinControl {
                           bool direct) override {
         if (message != WM_PAINT)
             return 0;
-        const RectF bounds = getBounds();
+        const RectF bounds = pixelBounds();
         skinui::beginElementPaint(windowIndex, elementIndex, bounds, 0, direct);
         if (const skinui::WindowRecord* window = skinui::windowRecord(windowIndex))
             skinui::fillRect(window->frame.graphics(), bounds, 0xC04080C0);
@@ -95,7 +97,10 @@ struct BenchWindow {
     int cx = 0, cy = 0;
     bool layered = false;
 
-    BenchWindow(int width, int height, int opacity) : cx(width), cy(height), layered(opacity >= 0) {
+    // A window of width x height at 96 DPI; at `dpi` (given with WM_DPICHANGED) when that is
+    // another.
+    BenchWindow(int width, int height, int opacity, int dpi = 96)
+        : cx(width), cy(height), layered(opacity >= 0) {
         hwnd = ::CreateWindowExW(0, L"YuntiRenderBench", L"云梯 benchmark",
                                  WS_POPUP | WS_VISIBLE | WS_MINIMIZEBOX, 0, 0, width, height,
                                  nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -105,6 +110,14 @@ struct BenchWindow {
         options.opacity = opacity;
         skin.attachToWindow(hwnd, options);
         element.create(hwnd, makeRectF(120, 60, 100, 30));
+        if (dpi != skin.scale().dpi()) {
+            const skinui::DisplayScale scale(dpi);
+            cx = scale.px(width);
+            cy = scale.px(height);
+            RECT suggested{0, 0, cx, cy};
+            ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
         pumpMessages();
     }
     ~BenchWindow() {
@@ -153,7 +166,7 @@ double fullFloor(BenchWindow& window, int runs) {
 // that area to the screen (the whole layer for a layered window).
 double elementFloor(BenchWindow& window, int runs) {
     skinui::WindowRecord& record = window.record();
-    const RectF area = window.element.getBounds();
+    const RectF area = window.element.pixelBounds();
     return medianMs(runs, [&] {
         Gdiplus::GpGraphics* frame = record.frame.graphics();
         skinui::setClipRect(frame, area);
@@ -257,6 +270,21 @@ int main() {
                         medianMs(40, [&] { layered.skin.redrawElements(0, false, false); }), 0});
         rows.push_back({"  of which setCaptionTitle",
                         medianMs(40, [&] { layered.skin.setCaptionTitle("云梯 benchmark", false, false); }), 0});
+    }
+    {
+        BenchWindow small(418, 193, -1, 192);
+        rows.push_back({"redrawWindow 418x193 ordinary at 200 %",
+                        medianMs(40, [&] { small.skin.redrawWindow(); }), fullFloor(small, 40)});
+        rows.push_back({"element 100x30 in 418x193 ordinary at 200 %", elementRepaint(small, 200),
+                        elementFloor(small, 200)});
+    }
+    {
+        BenchWindow layered(320, 150, 200, 192);
+        rows.push_back({"redrawWindow 320x150 layered at 200 %",
+                        medianMs(40, [&] { layered.skin.redrawWindow(); }),
+                        fullFloor(layered, 40)});
+        rows.push_back({"element 100x30 in 320x150 layered at 200 %",
+                        elementRepaint(layered, 200), elementFloor(layered, 200)});
     }
     print(rows);
     std::printf("element repaint, large / small window: %.2f\n", largeElement / smallElement);

@@ -1,6 +1,7 @@
 # stb_image and stb_image_resize: single-header libraries of the public-domain stb
-# collection. The skin library decodes its PNG pictures with stb_image; the program decodes
-# the client's TGA badge files with it and scales them with stb_image_resize.
+# collection. The skin library decodes its PNG pictures with stb_image and resamples
+# pictures for a display's scale with stb_image_resize; the program decodes the client's
+# TGA badge files with stb_image.
 # Debian's libstb-dev keeps them in /usr/include/stb; only that folder goes on the include
 # path of a cross build, never the build machine's /usr/include. On Windows, point
 # YUNTI_STB_INCLUDE_DIR at the folder holding the two headers (README.md).

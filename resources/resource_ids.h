@@ -14,4 +14,8 @@
 #define IDR_BADGE_LAST         1103
 #define IDR_BADGE(r)           (1000 + (r))
 
+/* The caption buttons, message icons, the target-rank picture and badges drawn at 150 and 200 %:
+ * resource id + 10000 and id + 20000 (skinui::scaledResourceId). */
+#define IDR_SCALED_STEP        10000
+
 #endif /* YUNTI_RESOURCE_IDS_H */

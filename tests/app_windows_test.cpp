@@ -15,8 +15,11 @@
 #include "skinui/library/window_table.h"
 #include "skinui/message_box/box_layout.h"
 #include "skinui/text_conversion.h"
+#include "skinui/drawing/skin_string_format.h"
+#include "skinui/library/helpers.h"
 #include "support/client_fixtures.h"
 #include "support/local_http_server.h"
+#include "support/run_dpi.h"
 #include "support/run_program.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -1540,3 +1543,279 @@ TEST(Startup, DropsTheArchiveOnlyWhereNothingOfThatNameIs) {
 }
 
 } // namespace
+
+// --- the windows at the display's scale ---
+// The app_windows_at_scale_test entry runs these at 96, 120, 144 and 192 DPI (tools/test.sh):
+// the windows' sizes, places and fonts at this run's scale, the badges drawn for it, texts
+// that fit, and a move to every other scale with WM_DPICHANGED. At 150 and 200 % the main
+// window, a picker with a client's badges (and one with the program's) and a message box are
+// kept as screenshots in <build>/artifacts.
+
+namespace {
+
+constexpr int kOtherDpis[] = {96, 120, 144, 168, 192};
+
+// A child window's place in its parent.
+RECT placeOf(HWND child) {
+    RECT r = windowRect(child);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT scaledPlace(const skinui::DisplayScale& scale, int x, int y, int width, int height) {
+    return RECT{scale.px(x), scale.px(y), scale.px(x + width), scale.px(y + height)};
+}
+
+// A badge box: its corner where px() puts it, and square, px(30) a side.
+RECT badgePlace(const skinui::DisplayScale& scale, int x, int y) {
+    return RECT{scale.px(x), scale.px(y), scale.px(x) + scale.px(30), scale.px(y) + scale.px(30)};
+}
+
+std::string describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+// The height a control's font asks for (lfHeight), and whether its text fits its box.
+int fontHeightOf(HWND control) {
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font,
+                 &font);
+    return font.lfHeight;
+}
+
+::testing::AssertionResult textFits(HWND control) {
+    const std::wstring text = toWide(yunti::windowText(control));
+    HDC dc = ::GetDC(control);
+    const HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    RECT client{};
+    ::GetClientRect(control, &client);
+    if (size.cx <= client.right && size.cy <= client.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << toUtf8(text) << " takes " << size.cx << " x " << size.cy
+                                         << " in " << client.right << " x " << client.bottom;
+}
+
+// Every control of the main window at its place and in its font at `scale`.
+void expectMainWindowAt(MainWindow& main, const skinui::DisplayScale& scale) {
+    const RECT r = windowRect(main.hwnd());
+    EXPECT_EQ(r.right - r.left, scale.px(MainWindow::kWidth));
+    EXPECT_EQ(r.bottom - r.top, scale.px(MainWindow::kHeight));
+    struct Control {
+        MainWindow::ControlId id;
+        int x, y, width, height;
+        int font;
+    } controls[] = {
+        {MainWindow::ClientDirEdit, 25, 52, 290, 24, 12},
+        {MainWindow::ChooseFolderButton, 322, 52, 75, 24, 12},
+        {MainWindow::PresentRankLabel, 42, 95, 96, 24, 12},
+        {MainWindow::TargetRankLabel, 215, 95, 96, 24, 12},
+        {MainWindow::RestoreButton, 45, 144, 120, 24, 12},
+        {MainWindow::SwitchButton, 255, 144, 120, 24, 12},
+        {MainWindow::PresentRankEdit, 436, 108, 85, 16, 12},
+        {MainWindow::TargetRankEdit, 436, 131, 85, 17, 12},
+        {MainWindow::AboutButton, 1296, 202, 20, 20, 14},
+    };
+    for (const Control& c : controls) {
+        const HWND control = main.control(c.id);
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(describe(placeOf(control)),
+                  describe(scaledPlace(scale, c.x, c.y, c.width, c.height)));
+        EXPECT_EQ(fontHeightOf(control), -scale.px(c.font));
+        // The rank fields are storage outside the window, lower than their font at any scale.
+        if (c.id != MainWindow::PresentRankEdit && c.id != MainWindow::TargetRankEdit)
+            EXPECT_TRUE(textFits(control));
+    }
+    EXPECT_EQ(describe(placeOf(main.presentBadge().hwnd())), describe(badgePlace(scale, 144, 92)));
+    EXPECT_EQ(describe(placeOf(main.targetBadge().hwnd())), describe(badgePlace(scale, 317, 92)));
+}
+
+// How many pixels of what a picture box shows differ from its picture, drawn for the box's
+// scale, laid over the skin behind the box; -1 when the picture has no variant drawn for
+// exactly this scale (then it is reduced from a larger one and not compared).
+int badgeMismatches(HWND box, const Picture& picture, const skinui::DisplayScale& scale) {
+    const skinui::SkinImage* variant = picture->variantFor(scale);
+    if (!variant || picture->variantPercent(scale) != scale.percent())
+        return -1;
+    const HWND window = ::GetAncestor(box, GA_ROOT);
+    const skinui::WindowRecord* record = skinui::windowRecord(skinui::findWindowIndex(window));
+    if (!record)
+        return -1;
+    const RECT at = placeOf(box);
+    const std::vector<std::uint32_t> shown = pixelsOf(box);
+    const int width = at.right - at.left;
+    int mismatches = 0;
+    for (int y = 0; y < at.bottom - at.top; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t s = variant->pixel(x, y);
+            const std::uint32_t bg = record->frame.pixel(at.left + x, at.top + y);
+            const int a = static_cast<int>(s >> 24);
+            std::uint32_t expected = 0;
+            for (int shift : {0, 8, 16}) {
+                const int channel = (static_cast<int>((s >> shift) & 0xFF) * a +
+                                     static_cast<int>((bg >> shift) & 0xFF) * (255 - a)) /
+                                    255;
+                expected |= static_cast<std::uint32_t>(channel) << shift;
+            }
+            mismatches +=
+                !similarColour(shown[static_cast<std::size_t>(y) * width + x], expected, 3);
+        }
+    return mismatches;
+}
+
+// The screenshots of this run: dpi-150-main.png and so on, at 150 and 200 % only.
+void keepScreenshot(HWND window, const std::wstring& what) {
+    const int percent = skinui::DisplayScale(runDpi()).percent();
+    if (percent != 150 && percent != 200)
+        return;
+    ::RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpUntil([] { return false; }, 150);
+    EXPECT_TRUE(saveScreenshot(window, L"dpi-" + std::to_wstring(percent) + L"-" + what + L".png"));
+}
+
+void sendDpiChange(HWND window, int dpi) {
+    RECT r = windowRect(window);
+    SIZE size{};
+    ::SendMessageW(window, 0x02E4 /* WM_GETDPISCALEDSIZE */, dpi, reinterpret_cast<LPARAM>(&size));
+    RECT suggested{r.left, r.top, r.left + size.cx, r.top + size.cy};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+}
+
+} // namespace
+
+TEST(AppWindowsAtScale, TheMainWindowAndItsControlsAtEveryScale) {
+    const skinui::DisplayScale scale(runDpi());
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    EXPECT_EQ(main.scale(), scale) << "made at its monitor's scale";
+    EXPECT_EQ(windowRect(main.hwnd()).left, scale.px(MainWindow::kFormPlace.x));
+    expectMainWindowAt(main, scale);
+    EXPECT_EQ(
+        badgeMismatches(main.presentBadge().hwnd(), main.pictures().badge(1), scale),
+        scale.percent() % 50 == 0 ? 0 : -1);
+    keepScreenshot(main.hwnd(), L"main");
+
+    // Moved to a monitor of every other scale, and back.
+    for (int dpi : kOtherDpis) {
+        SCOPED_TRACE(dpi);
+        sendDpiChange(main.hwnd(), dpi);
+        expectMainWindowAt(main, skinui::DisplayScale(dpi));
+    }
+    sendDpiChange(main.hwnd(), scale.dpi());
+    expectMainWindowAt(main, scale);
+}
+
+TEST(AppWindowsAtScale, APickerWithTheProgramsAndAClientsBadges) {
+    const skinui::DisplayScale scale(runDpi());
+    StockClient client;
+    RunningApp run;
+    ASSERT_TRUE(run.loaded);
+    MainWindow& main = run.main();
+    // At the screen's left edge, so that the picker beside it is on the screen for its
+    // screenshot at 200 % too.
+    ::SetWindowPos(main.hwnd(), nullptr, 0, scale.px(MainWindow::kFormPlace.y), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RankPicker& picker = main.presentPicker();
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_TRUE(picker.isLoaded());
+    EXPECT_EQ(picker.scale(), scale);
+    const RECT r = windowRect(picker.hwnd());
+    EXPECT_EQ(r.right - r.left, scale.px(RankPicker::kWidth));
+    EXPECT_EQ(r.bottom - r.top, scale.px(RankPicker::kHeight));
+    const RECT m = windowRect(main.hwnd());
+    EXPECT_EQ(r.left, m.right - scale.px(RankPicker::kOverlap));
+    EXPECT_EQ(describe(placeOf(picker.hintLabel())),
+              describe(scaledPlace(scale, 115, 384, 228, 16)));
+    EXPECT_TRUE(textFits(picker.hintLabel()));
+    for (int rank : {1, 10, 37, 101, 103}) {
+        SCOPED_TRACE(rank);
+        const POINT origin = RankPicker::badgeOrigin(rank);
+        const HWND box = picker.badgeBox(rank)->hwnd();
+        EXPECT_EQ(describe(placeOf(box)), describe(badgePlace(scale, origin.x, origin.y)));
+        // The program's badge, drawn for this scale, pixel for pixel where it is drawn at it.
+        EXPECT_EQ(badgeMismatches(box, main.pictures().badge(rank), scale),
+                  scale.percent() % 50 == 0 ? 0 : -1);
+    }
+    keepScreenshot(picker.hwnd(), L"picker-own");
+    pressOn(main.presentBadge().hwnd());
+
+    // A client's badges, decoded at the size each box has on the screen.
+    yunti::setWindowText(run.control(MainWindow::ClientDirEdit), client.dir());
+    pressOn(main.presentBadge().hwnd());
+    ASSERT_TRUE(picker.isLoaded());
+    ASSERT_TRUE(pumpUntil([&] { return !picker.decodingClientBadges(); }));
+    for (int rank = 1; rank <= kRankCount; ++rank) {
+        const PictureBox& box = *picker.badgeBox(rank);
+        RECT client{};
+        ::GetClientRect(box.hwnd(), &client);
+        ASSERT_NE(box.picture(), main.pictures().badge(rank)) << rank << ": the client's";
+        const skinui::SkinImage* image = box.picture()->variantFor(scale);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), client.right) << rank << ": made for its box, not resized";
+    }
+    keepScreenshot(picker.hwnd(), L"picker-client");
+}
+
+// What the skinned message box open now shows, read from a thread timer while its modal loop
+// runs; the box is then confirmed with Enter.
+struct BoxAtScale {
+    RECT window{};
+    RECT label{}, button{};
+    bool textFits = false;
+    bool seen = false;
+
+    static inline BoxAtScale* current = nullptr;
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        skinui::MessageBoxObjects& objects = skinui::Library::instance().messageBox;
+        const HWND box = objects.box;
+        if (!current || current->seen || !box || !::IsWindowVisible(box))
+            return;
+        current->seen = true;
+        current->window = windowRect(box);
+        const auto asRect = [](const skinui::RectF& f) {
+            return RECT{static_cast<LONG>(f.x), static_cast<LONG>(f.y),
+                        static_cast<LONG>(f.x + f.width), static_cast<LONG>(f.y + f.height)};
+        };
+        current->label = asRect(objects.label->pixelBounds());
+        current->button = asRect(objects.buttons[0]->pixelBounds());
+        const skinui::WindowRecord* record = skinui::windowRecord(skinui::findWindowIndex(box));
+        const skinui::DisplayScale scale = record->scale;
+        skinui::SkinStringFormat format;
+        format.useGenericTypographic();
+        const skinui::RectF given = objects.label->getBounds();
+        const skinui::RectF text = scale.rect(
+            skinui::makeRectF(given.x + 2, given.y + 2, given.width - 4, given.height - 4));
+        if (const auto measured =
+                skinui::measureString(record->frame.graphics(), objects.label->text(),
+                                      objects.label->font(), format.handle(), skinui::RectF{}))
+            current->textFits = measured->width <= text.width && measured->height <= text.height;
+        keepScreenshot(box, L"message-box");
+        ::PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+        ::PostMessageW(box, WM_KEYUP, VK_RETURN, 0);
+    }
+};
+
+TEST(AppWindowsAtScale, AMessageBoxOfTheMainWindow) {
+    const skinui::DisplayScale scale(runDpi());
+    RunningApp run; // the folder dialog answers nothing: "选择游戏路径错误!"
+    ASSERT_TRUE(run.loaded);
+    BoxAtScale seen;
+    BoxAtScale::current = &seen;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &BoxAtScale::tick);
+    run.click(MainWindow::ChooseFolderButton);
+    ::KillTimer(nullptr, timer);
+    BoxAtScale::current = nullptr;
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.window.right - seen.window.left, scale.px(320));
+    EXPECT_EQ(seen.window.bottom - seen.window.top, scale.px(150));
+    EXPECT_EQ(describe(seen.button), describe(scaledPlace(scale, 320 - 83, 150 - 36, 70, 24)));
+    EXPECT_EQ(describe(seen.label), describe(scaledPlace(scale, 85, 47, 200, 50)));
+    EXPECT_TRUE(seen.textFits);
+}

@@ -263,6 +263,65 @@ TEST(ClientBadges, TakesClass32FromTheClientScaledToTheBox) {
     EXPECT_EQ(ClientBadges::relativePath(12), L"rez\\UI\\class\\class_12.tga");
 }
 
+// A 32 x 32 badge whose art is a 30 x 30 checkerboard on a transparent 1-pixel margin: cut
+// to a 30 x 30 box it must come out pixel for pixel, resampled it would be grey.
+std::vector<std::uint32_t> checkerOnTransparentMargin() {
+    std::vector<std::uint32_t> pixels(32 * 32, kClear);
+    for (int y = 1; y < 31; ++y)
+        for (int x = 1; x < 31; ++x)
+            pixels[static_cast<std::size_t>(y) * 32 + x] = (x + y) % 2 ? kWhite : 0xFF000000;
+    return pixels;
+}
+
+TEST(ClientBadges, ChoosesThePictureByTheBoxsSizeOnTheScreen) {
+    ClientFolder client;
+    client.write(L"class_1.tga", tgaFile(32, 32, checkerOnTransparentMargin()));
+    client.write(L"class_2.tga", solidTga(32, 32, kRed)); // its art reaches the edges
+    // Rank 3's big picture is a badge on a transparent ground, rank 4's an opaque card.
+    std::vector<std::uint32_t> cutOut(100 * 100, kClear);
+    for (int y = 10; y < 90; ++y)
+        for (int x = 10; x < 90; ++x)
+            cutOut[static_cast<std::size_t>(y) * 100 + x] = kGreen;
+    for (int rank : {3, 4})
+        client.write(L"class_" + std::to_wstring(rank) + L".tga", solidTga(32, 32, kRed));
+    client.write(L"BigClass_3.tga", tgaFile(100, 100, cutOut));
+    client.write(L"BigClass_4.tga", solidTga(100, 100, kBlue, false));
+    const ClientBadges badges(client.dir());
+
+    {
+        SCOPED_TRACE("a margin that is transparent: cut, not resampled");
+        const std::optional<RgbaImage> badge = badges.badge(1, 30);
+        ASSERT_TRUE(badge);
+        std::vector<std::uint32_t> inner;
+        for (int y = 1; y < 31; ++y)
+            for (int x = 1; x < 31; ++x)
+                inner.push_back(checkerOnTransparentMargin()[static_cast<std::size_t>(y) * 32 + x]);
+        EXPECT_EQ(pixelsOf(*badge), inner);
+    }
+    struct Case {
+        int rank, size;
+        std::uint32_t centre;
+        const char* why;
+    } cases[] = {
+        {2, 30, kRed, "art to the edges: class_ reduced"},
+        {3, 30, kRed, "a box of 32 or less never takes the big picture"},
+        {3, 60, kGreen, "a larger box: the big picture with alpha, reduced"},
+        {3, 45, kGreen, "at 150 % too"},
+        {4, 60, kRed, "an opaque big picture is no badge: class_ enlarged"},
+        {5, 60, kRed, "no big picture at all"},
+    };
+    client.write(L"class_5.tga", solidTga(32, 32, kRed));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::optional<RgbaImage> badge = badges.badge(c.rank, c.size);
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->width, c.size);
+        EXPECT_EQ(badge->height, c.size);
+        EXPECT_TRUE(similar(*centreOf(badge), c.centre)) << std::hex << *centreOf(badge);
+    }
+    EXPECT_EQ(ClientBadges::bigRelativePath(12), L"rez\\UI\\class\\BigClass_12.tga");
+}
+
 TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
     ClientFolder client;
     for (int rank : {5, 6, 7})
@@ -296,6 +355,12 @@ TEST(ClientBadges, AsksForTheOriginalFirstThenReadsTheClientsFile) {
     EXPECT_EQ(asked, (std::vector<std::wstring>{
                          L"rez\\UI\\class\\class_5.tga", L"rez\\UI\\class\\class_6.tga",
                          L"rez\\UI\\class\\class_7.tga", L"rez\\UI\\class\\class_8.tga"}));
+
+    // A box larger than class_ asks for the big picture first, and its original too.
+    asked.clear();
+    EXPECT_TRUE(similar(*centreOf(badges.badge(5, 60)), kBlue));
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"rez\\UI\\class\\BigClass_5.tga",
+                                                L"rez\\UI\\class\\class_5.tga"}));
 }
 
 TEST(ClientBadges, FilesThatCannotBeUsedGiveNothing) {

@@ -33,6 +33,11 @@ ROOT = os.path.dirname(HERE)
 OUT = os.path.join(ROOT, "resources")
 
 RANKS = badges.RANK_COUNT          # 103
+# The program's own pictures are drawn again for these scales (percent), into resources/150
+# and resources/200 under the same names; resource id + SCALED_ID_STEP * n holds the n-th.
+SCALES = (150, 200)
+SCALED_ID_STEP = 10000
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)  # the small and large icon at 100..200 %
 BIG_SIZE = 100                     # class\BigClass_n.tga, 24-bit
 CLASS_SIZE = 32                    # class\class_n.tga, 32-bit
 SCLASS_SIZE = 17                   # class\sclass_n.tga, 32-bit
@@ -80,8 +85,29 @@ def big_class_rgba(rank):
     return card.rgba_bytes(background=(14, 15, 20))
 
 
-def badge_png(rank):
-    return imgfmt.png_bytes(render_badge(rank, PICKER_SIZE).rgba_bytes(), PICKER_SIZE, PICKER_SIZE)
+def scaled_size(size, percent):
+    """px(): a 100 % size at a scale, rounded half up as the program rounds it."""
+    return sheets.px(size, percent / 100.0)
+
+
+def badge_png(rank, percent=100):
+    size = scaled_size(PICKER_SIZE, percent)
+    return imgfmt.png_bytes(render_badge(rank, size).rgba_bytes(), size, size)
+
+
+def scaled_id(ident, percent):
+    """The resource id of picture `ident` drawn at `percent`."""
+    return ident if percent == 100 else ident + SCALED_ID_STEP * (SCALES.index(percent) + 1)
+
+
+# The pictures drawn at every scale: (resource name, file name, drawing at a percent).
+def scaled_pictures():
+    return [
+        ("IDR_CAPTION_BUTTONS", "caption_buttons.png", lambda p: png_of(*sheets.caption_buttons(p / 100.0))),
+        ("IDR_MESSAGE_ICONS", "message_icons.png", lambda p: png_of(*sheets.message_icons(p / 100.0))),
+        ("IDR_RANK_TARGET", "rank_target.png",
+         lambda p: png_of(*sheets.rank_target(scaled_size(PICKER_SIZE, p)))),
+    ]
 
 
 # ---------------------------------------------------------------------------
@@ -147,6 +173,12 @@ def resource_header():
         "#define %-22s %d" % ("IDR_BADGE_LAST", BADGE_ID_BASE + RANKS),
         "#define IDR_BADGE(r)           (%d + (r))" % BADGE_ID_BASE,
         "",
+        "/* The caption buttons, message icons, the target-rank picture and badges drawn at %s %%:" % " and ".join(
+            str(p) for p in SCALES),
+        " * resource id + %d and id + %d (skinui::scaledResourceId). */" % (
+            SCALED_ID_STEP, 2 * SCALED_ID_STEP),
+        "#define %-22s %d" % ("IDR_SCALED_STEP", SCALED_ID_STEP),
+        "",
         "#endif /* %s */" % HEADER_GUARD,
         "",
     ]
@@ -167,6 +199,13 @@ def resource_script():
     lines += ["", "// rank badges for the picker: IDR_BADGE(r) = %d + r" % BADGE_ID_BASE]
     for r in range(1, RANKS + 1):
         lines.append('%d RCDATA "badges/badge_%d.png"' % (BADGE_ID_BASE + r, r))
+    ids = {name: value for name, value, _, _, _ in RESOURCE_IDS}
+    for percent in SCALES:
+        lines += ["", "// drawn at %d %%: the resource id + %d" % (percent, scaled_id(0, percent))]
+        for name, path, _ in scaled_pictures():
+            lines.append('%-20d RCDATA "%d/%s"' % (scaled_id(ids[name], percent), percent, path))
+        for r in range(1, RANKS + 1):
+            lines.append('%d RCDATA "%d/badges/badge_%d.png"' % (scaled_id(BADGE_ID_BASE + r, percent), percent, r))
     lines.append("")
     return "\n".join(lines)
 
@@ -183,12 +222,13 @@ drawn by the generator's rasterizer in `tools/resources/`.
 | --- | --- |
 | `resources.rc` | resource script (UTF-8, `#pragma code_page(65001)`); compile with `windres -I resources`. It does not include the manifest. |
 | `resource_ids.h` | resource ids (`IDI_APP_ICON`, `IDR_*`, `IDR_BADGE(r)` = 1000 + r) |
-| `yunti.ico` | program icon: golden ladder climbing into a cloud on a blue shield; 16, 32, 48 (BMP) and 256 (PNG) |
+| `yunti.ico` | program icon: golden ladder climbing into a cloud on a blue shield; 16, 20, 24, 32, 40, 48, 64 (BMP) and 256 (PNG), the small and large icon at 100, 125, 150 and 200 % |
 | `stock_badges.rar` | the client's stock `class` folder as a RAR 4 archive of stored files, used to restore the original badges: `class\\BigClass_1..103.tga` (100x100, 24-bit), `class\\class_0..103.tga` (32x32, 32-bit), `class\\sclass_0..103.tga` (17x17, 32-bit), glint frames `class_LineEff_Ani0..9` and `class_AllEff_Ani0..5` (32x32), status icons (`GreenCommunityUser*`, `PayUserIcon*` 32x32 / 17x17, `Reject` 32x32) and `class\\VIP_2ND\\{12x12,17x19,23x26}\\VIP1..6.tga`. TGAs are uncompressed true-colour (type 2), bottom-left origin, with the TGA 2.0 footer. |
 | `badges/badge_1..103.png` | 30x30 RGBA picker badges, the same art as the client files |
 | `rank_target.png` | 30x30 RGBA picture the target-rank badge box shows before a rank is picked (a "+" shield); the present-rank box starts with rank 1's badge |
 | `caption_buttons.png` | 729x20 RGBA title bar buttons; cells at x (normal, hover, pressed): close 0/40/80 (w 39), maximize 120/149/178, restore 207/236/265, minimize 294/323/352, menu 381/410/439, skin 468/497/526, feedback 555/584/613, settings 642/671/700 (w 28); glyphs and backgrounds lie in rows 2..19 |
 | `message_icons.png` | 200x40 RGBA, five 40x40 cells: error, warning, question, information, success |
+| `150/`, `200/` | the caption buttons, message icons, the target-rank picture and the 103 badges drawn again at 150 and 200 % (resource id + 10000 and + 20000): every size and cell edge is the 100 % one times 1.5 or 2, rounded half up (the program's rounding), so a cell is exactly as large as the button it is drawn on; `caption_buttons.png` is 1094x32 and 1458x42 (they hold the row below the cells that the program reads as well), `message_icons.png` 300x60 and 400x80, the badges 45x45 and 60x60 |
 
 ## The rank ladder
 
@@ -232,10 +272,15 @@ def generate():
     write("caption_buttons.png", png_of(*sheets.caption_buttons()))
     write("message_icons.png", png_of(*sheets.message_icons()))
     write("rank_target.png", png_of(*sheets.rank_target(PICKER_SIZE)))
-    icon = [(s, sheets.app_icon(s)[2]) for s in (16, 32, 48, 256)]
+    icon = [(s, sheets.app_icon(s)[2]) for s in ICON_SIZES]
     write("yunti.ico", imgfmt.ico_bytes(icon))
     for r in range(1, RANKS + 1):
         write("badges/badge_%d.png" % r, badge_png(r))
+    for percent in SCALES:
+        for _, path, draw in scaled_pictures():
+            write("%d/%s" % (percent, path), draw(percent))
+        for r in range(1, RANKS + 1):
+            write("%d/badges/badge_%d.png" % (percent, r), badge_png(r, percent))
     write("stock_badges.rar", rar4.build_archive(stock_entries()))
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds both architectures and runs every test under Wine on a private X display.
+# Builds both architectures and runs every test under Wine on a private X display, then the
+# tests labelled dpi (the windows drawn for a display's scale) again at 120, 144 and 192 DPI.
 # Usage: tools/test.sh [ctest arguments...]      (as root on a fresh Debian machine)
 set -uo pipefail
 source "$(dirname "$0")/lib/env.sh"
@@ -23,6 +24,14 @@ for arch in "${YUNTI_ARCHES[@]}"; do
         continue
     fi
     log "testing $arch"
-    ctest --test-dir "$YUNTI_BUILD/$arch" --output-on-failure --timeout 900 "$@" || status=1
+    YUNTI_TEST_DPI=96 ctest --test-dir "$YUNTI_BUILD/$arch" --output-on-failure --timeout 900 "$@" ||
+        status=1
+    for dpi in 120 144 192; do
+        log "testing $arch at $dpi DPI (the tests labelled dpi)"
+        set_wine_dpi "$dpi"
+        YUNTI_TEST_DPI=$dpi ctest --test-dir "$YUNTI_BUILD/$arch" --output-on-failure \
+            --timeout 900 -L dpi "$@" || status=1
+    done
+    set_wine_dpi 96
 done
 exit $status

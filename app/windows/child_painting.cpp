@@ -2,6 +2,7 @@
 
 #include "app/windows/offscreen_surface.h"
 #include "skinui/drawing/primitives.h"
+#include "skinui/library/dpi.h"
 #include "skinui/library/window_table.h"
 #include "skinui/text_conversion.h"
 
@@ -37,26 +38,30 @@ skinui::UniqueGpGraphics graphicsOn(HDC dc) {
     return owned;
 }
 
-void drawButtonFace(HDC dc, int width, int height, UINT state) {
+// The face at `scale`: its outline a line wide, its corners grown with the scale.
+void drawButtonFace(HDC dc, int width, int height, UINT state, const skinui::DisplayScale& scale) {
     skinui::UniqueGpGraphics graphics = graphicsOn(dc);
     if (!graphics)
         return;
-    const skinui::RectF face{0.5f, 0.5f, static_cast<float>(width), static_cast<float>(height)};
+    const float line = static_cast<float>(scale.line());
+    const float corner = scale.exactf(kButtonCorner);
+    const skinui::RectF face = skinui::strokeInside(
+        skinui::RectF{0.5f, 0.5f, static_cast<float>(width), static_cast<float>(height)}, line);
     const bool disabled = state & ODS_DISABLED;
     const bool pressed = state & ODS_SELECTED;
     if (disabled) {
-        skinui::drawRoundRect(graphics.get(), face, kButtonCorner, kDisabledFace, true,
-                              kDisabledOutline, true);
+        skinui::drawRoundRect(graphics.get(), face, corner, kDisabledFace, true, kDisabledOutline,
+                              true, line);
         return;
     }
-    if (skinui::UniqueGpPath path = skinui::roundRectPath(face, kButtonCorner)) {
+    if (skinui::UniqueGpPath path = skinui::roundRectPath(face, corner)) {
         skinui::setClipPath(graphics.get(), path.get());
         skinui::fillGradientRect(graphics.get(), face, pressed ? kPressedTop : kFaceTop,
                                  pressed ? kPressedBottom : kFaceBottom);
         skinui::resetClip(graphics.get());
     }
-    skinui::drawRoundRect(graphics.get(), face, kButtonCorner, 0, false,
-                          (state & ODS_FOCUS) ? kFocusOutline : kOutline, true);
+    skinui::drawRoundRect(graphics.get(), face, corner, 0, false,
+                          (state & ODS_FOCUS) ? kFocusOutline : kOutline, true, line);
 }
 
 void drawItemText(HDC dc, const DRAWITEMSTRUCT& item, RECT box, UINT format, COLORREF color) {
@@ -83,6 +88,21 @@ skinui::UniqueGdiObject createUiFont(int pixelHeight, int weight) {
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     ::lstrcpynW(font.lfFaceName, kUiFontFace, LF_FACESIZE);
     return skinui::UniqueGdiObject(::CreateFontIndirectW(&font));
+}
+
+skinui::DisplayScale scaleOf(HWND hwnd) {
+    const HWND root = hwnd ? ::GetAncestor(hwnd, GA_ROOT) : nullptr;
+    if (const skinui::WindowRecord* record =
+            skinui::windowRecord(skinui::findWindowIndex(root ? root : hwnd)))
+        return record->scale;
+    return skinui::DisplayScale(skinui::windowDpi(hwnd));
+}
+
+void placeChild(HWND child, int x, int y, int width, int height,
+                const skinui::DisplayScale& scale) {
+    const int left = scale.px(x), top = scale.px(y);
+    ::SetWindowPos(child, nullptr, left, top, scale.px(x + width) - left,
+                   scale.px(y + height) - top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void paintSkinnedBackground(HWND child, HDC dc, int width, int height) {
@@ -114,16 +134,18 @@ void drawPushButton(const DRAWITEMSTRUCT& item) {
     OffscreenSurface surface(item.hDC, width, height);
     const HDC dc = surface.dc() ? surface.dc() : item.hDC;
     paintSkinnedBackground(item.hwndItem, dc, width, height);
-    drawButtonFace(dc, width - 1, height - 1, item.itemState);
+    const skinui::DisplayScale scale = scaleOf(item.hwndItem);
+    drawButtonFace(dc, width - 1, height - 1, item.itemState, scale);
     RECT box{0, 0, width, height};
     if (item.itemState & ODS_SELECTED)
-        ::OffsetRect(&box, 1, 1);
+        ::OffsetRect(&box, scale.line(), scale.line());
     drawItemText(dc, item, box, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                  (item.itemState & ODS_DISABLED) ? kDisabledTextColor : kTextColor);
     // The focus cue: a dotted frame inside the face, unless the system hides focus frames
     // until the keyboard is used.
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
-        RECT focus{kFocusInset, kFocusInset, width - kFocusInset, height - kFocusInset};
+        const int inset = scale.px(kFocusInset);
+        RECT focus{inset, inset, width - inset, height - inset};
         ::DrawFocusRect(dc, &focus);
     }
     surface.present();
@@ -140,13 +162,14 @@ void drawLabel(const DRAWITEMSTRUCT& item) {
     surface.present();
 }
 
-HWND createControl(HWND parent, const wchar_t* className, std::string_view text, DWORD style,
-                   int x, int y, int width, int height, int id, HFONT font,
-                   DWORD exStyle) {
-    HWND control = ::CreateWindowExW(exStyle, className, skinui::toWide(text).c_str(),
-                                     WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     ::GetModuleHandleW(nullptr), nullptr);
+HWND createControl(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int x,
+                   int y, int width, int height, int id, HFONT font, DWORD exStyle,
+                   const skinui::DisplayScale& scale) {
+    const int left = scale.px(x), top = scale.px(y);
+    HWND control = ::CreateWindowExW(
+        exStyle, className, skinui::toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style, left, top,
+        scale.px(x + width) - left, scale.px(y + height) - top, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (control && font)
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;

@@ -5,6 +5,7 @@
 // copy their own background from that buffer, so they blend into the skin instead of
 // showing grey boxes.
 
+#include "skinui/library/display_scale.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
 
@@ -22,6 +23,15 @@ inline constexpr const wchar_t* kUiFontFace = L"微软雅黑";
 // `weight` (400 regular, 700 bold) in the UI face, GB2312 character set.
 skinui::UniqueGdiObject createUiFont(int pixelHeight, int weight);
 
+// The scale the window `hwnd` (or the top-level window it belongs to) is drawn at: its
+// skin's, which follows every DPI the system gives the window, or the window's own DPI
+// while it is not skinned.
+skinui::DisplayScale scaleOf(HWND hwnd);
+
+// Puts a child window at its 96-DPI place (x, y, width x height) at `scale`: each edge at
+// px() of its 96-DPI coordinate, so boxes that meet at 100 % meet at every scale.
+void placeChild(HWND child, int x, int y, int width, int height, const skinui::DisplayScale& scale);
+
 // Copies what the skinned parent of `child` shows under it into dc at (0, 0), width x
 // height; paints white (the windows' background colour) while the parent is not skinned.
 void paintSkinnedBackground(HWND child, HDC dc, int width, int height);
@@ -35,10 +45,11 @@ void repaintChildrenOnSize(skinui::SkinWindow& skin);
 void drawPushButton(const DRAWITEMSTRUCT& item);
 void drawLabel(const DRAWITEMSTRUCT& item);
 
-// Creates a visible child control with a UTF-8 text; `font` may be null (the system font).
-HWND createControl(HWND parent, const wchar_t* className, std::string_view text, DWORD style,
-                   int x, int y, int width, int height, int id, HFONT font,
-                   DWORD exStyle = 0);
+// Creates a visible child control with a UTF-8 text at its 96-DPI place at `scale`; `font`
+// may be null (the system font).
+HWND createControl(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int x,
+                   int y, int width, int height, int id, HFONT font, DWORD exStyle = 0,
+                   const skinui::DisplayScale& scale = {});
 
 std::string windowText(HWND hwnd);
 void setWindowText(HWND hwnd, std::string_view text);

@@ -2,12 +2,12 @@
 
 namespace yunti {
 
-ClientBadgeLoader::ClientBadgeLoader(ClientBadges badges, HWND window, int rankCount, int size)
-    : rankCount_(rankCount) {
-    thread_ = std::jthread(
-        [this, window, size, source = std::move(badges)](std::stop_token stop) mutable {
-            run(stop, std::move(source), window, size);
-        });
+ClientBadgeLoader::ClientBadgeLoader(ClientBadges badges, HWND window, std::vector<int> sizes)
+    : rankCount_(static_cast<int>(sizes.size())) {
+    thread_ = std::jthread([this, window, sizes = std::move(sizes),
+                            source = std::move(badges)](std::stop_token stop) mutable {
+        run(stop, std::move(source), window, std::move(sizes));
+    });
 }
 
 ClientBadgeLoader::~ClientBadgeLoader() {
@@ -16,13 +16,14 @@ ClientBadgeLoader::~ClientBadgeLoader() {
         thread_.join();
 }
 
-void ClientBadgeLoader::run(std::stop_token stop, ClientBadges badges, HWND window, int size) {
+void ClientBadgeLoader::run(std::stop_token stop, ClientBadges badges, HWND window,
+                            std::vector<int> sizes) {
     // The window's own thread comes first: painting and input are never slowed by decoding.
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     for (int rank = 1; rank <= rankCount_ && !stop.stop_requested(); ++rank) {
         std::optional<RgbaImage> image;
         try {
-            image = badges.badge(rank, size);
+            image = badges.badge(rank, sizes[static_cast<std::size_t>(rank) - 1]);
         } catch (...) {
             // Whatever failed (the source of kept originals, memory), the rank keeps the
             // program's picture; an exception must not end the thread, and with it the program.
@@ -61,10 +62,10 @@ std::vector<std::pair<int, std::optional<Picture>>> ClientBadgeLoader::takeDecod
 }
 
 Picture pictureOf(const RgbaImage& image) {
-    auto picture = std::make_shared<skinui::SkinImage>();
+    auto picture = std::make_unique<skinui::SkinImage>();
     if (!picture->createFromRgba(image.width, image.height, image.pixels))
         return nullptr;
-    return picture;
+    return skinui::ScaledPicture::ofImage(std::move(picture));
 }
 
 } // namespace yunti

@@ -27,8 +27,9 @@ class ClientBadgeLoader final {
     // Posted to the window given to the constructor; wParam and lParam are 0.
     static constexpr UINT kDecodedMessage = WM_APP + 0x2C1;
 
-    // Starts decoding ranks 1..rankCount of `badges` at size x size for `window`.
-    ClientBadgeLoader(ClientBadges badges, HWND window, int rankCount, int size);
+    // Starts decoding ranks 1..sizes.size() of `badges` for `window`, rank r at sizes[r - 1]
+    // pixels square: the size of its box on the screen.
+    ClientBadgeLoader(ClientBadges badges, HWND window, std::vector<int> sizes);
     // Stops the thread after the badge it is on and waits for it.
     ~ClientBadgeLoader();
     ClientBadgeLoader(const ClientBadgeLoader&) = delete;
@@ -42,7 +43,7 @@ class ClientBadgeLoader final {
     bool finished() const { return taken_ == rankCount_; }
 
   private:
-    void run(std::stop_token stop, ClientBadges badges, HWND window, int size);
+    void run(std::stop_token stop, ClientBadges badges, HWND window, std::vector<int> sizes);
 
     const int rankCount_;
     int taken_ = 0;

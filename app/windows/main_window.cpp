@@ -5,10 +5,12 @@
 #include "app/badges/rank_files.h"
 #include "app/badges/store/store_session.h"
 #include "resource_ids.h"
+#include "skinui/library/dpi.h"
 #include "skinui/library/library.h"
 #include "skinui/message_box/skin_message_box.h"
 #include "skinui/text_conversion.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,32 @@ constexpr int kIconQuestion = 32;
 // The skinned box numbers its buttons from 0: 5 is 是.
 constexpr int kAnswerYes = 5;
 
+// The controls at their 96-DPI places (the badges have no id).
+struct ControlPlace {
+    int id;
+    int x, y, width, height;
+};
+constexpr ControlPlace kControlPlaces[] = {
+    {MainWindow::ClientDirEdit, 25, 52, 290, 24},
+    {MainWindow::ChooseFolderButton, 322, 52, 75, 24},
+    {MainWindow::PresentRankLabel, 42, 95, 96, 24},
+    {MainWindow::TargetRankLabel, 215, 95, 96, 24},
+    {MainWindow::RestoreButton, 45, 144, 120, 24},
+    {MainWindow::SwitchButton, 255, 144, 120, 24},
+    {MainWindow::PresentRankEdit, 436, 108, 85, 16},
+    {MainWindow::TargetRankEdit, 436, 131, 85, 17},
+    {MainWindow::AboutButton, 1296, 202, 20, 20},
+};
+constexpr ControlPlace kPresentBadgePlace{0, 144, 92, 30, 30};
+constexpr ControlPlace kTargetBadgePlace{0, 317, 92, 30, 30};
+
+const ControlPlace& placeOf(int id) {
+    for (const ControlPlace& place : kControlPlaces)
+        if (place.id == id)
+            return place;
+    return kControlPlaces[0];
+}
+
 constexpr const char* kAboutText =
     "云梯助手 v8.0\n"
     "更换游戏客户端显示的军衔图标：选择客户端目录，点选现在的军衔和要显示的军衔，"
@@ -38,8 +66,7 @@ constexpr const char* kAboutText =
 } // namespace
 
 MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser)
-    : skin_(skins.main), folderBrowser_(folderBrowser), textFont_(createUiFont(12, FW_NORMAL)),
-      aboutFont_(createUiFont(14, FW_BOLD)),
+    : skin_(skins.main), folderBrowser_(folderBrowser),
       presentPicker_(skins.presentPicker, pictures_,
                      [this](int rank, const Picture& picture) {
                          setWindowText(control(PresentRankEdit), std::to_string(rank));
@@ -50,6 +77,11 @@ MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser)
           setWindowText(control(TargetRankEdit), std::to_string(rank));
           targetBadge_.setPicture(picture);
       }) {}
+
+void MainWindow::makeFonts() {
+    textFont_ = createUiFont(scale_.px(12), FW_NORMAL);
+    aboutFont_ = createUiFont(scale_.px(14), FW_BOLD);
+}
 
 MainWindow::~MainWindow() {
     if (isLoaded()) {
@@ -65,12 +97,22 @@ bool MainWindow::load() {
         {kMainClassName, CS_DBLCLKS, IDC_ARROW,
          ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP_ICON)),
          skinui::programSmallIcon()});
+    // Made at the scale of the monitor at its place; a window that comes up on a monitor of
+    // another DPI takes that one's size at once.
+    scale_ = skinui::DisplayScale(skinui::dpiAtPoint(kFormPlace));
     const HWND hwnd = ::CreateWindowExW(
         WS_EX_APPWINDOW, kMainClassName, skinui::toWide(kMainWindowCaption).c_str(),
-        WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, kFormPlace.x, kFormPlace.y,
-        kWidth, kHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+        WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX, scale_.px(kFormPlace.x),
+        scale_.px(kFormPlace.y), scale_.px(kWidth), scale_.px(kHeight), nullptr, nullptr,
+        ::GetModuleHandleW(nullptr), this);
     if (!hwnd)
         return false;
+    if (const skinui::DisplayScale own(skinui::windowDpi(hwnd)); own != scale_) {
+        scale_ = own;
+        ::SetWindowPos(hwnd, nullptr, 0, 0, scale_.px(kWidth), scale_.px(kHeight),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    makeFonts();
     createControls();
     if (onCreated_ && !onCreated_(*this)) {
         if (isLoaded())
@@ -90,34 +132,51 @@ void MainWindow::createControls() {
     // about button lie outside the window and are left out.
     const DWORD edit = ES_AUTOHSCROLL;
     const DWORD button = BS_OWNERDRAW;
-    auto editBox = [&](int id, std::string_view content, int x, int y, int width, int height,
-                       DWORD tabStop) {
-        createControl(hwnd_, L"EDIT", content, edit | tabStop, x, y, width, height, id, text,
-                      WS_EX_CLIENTEDGE);
+    auto control = [&](const wchar_t* kind, int id, std::string_view content, DWORD style,
+                       HFONT font, DWORD exStyle = 0) {
+        const ControlPlace& at = placeOf(id);
+        createControl(hwnd_, kind, content, style, at.x, at.y, at.width, at.height, id, font,
+                      exStyle, scale_);
+    };
+    auto badge = [&](PictureBox& box, const ControlPlace& at) {
+        box.create(hwnd_, at.x, at.y, at.width, at.height, true, scale_);
     };
 
-    editBox(ClientDirEdit, "", 25, 52, 290, 24, WS_TABSTOP);
-    createControl(hwnd_, L"BUTTON", "选择目录", button | WS_TABSTOP, 322, 52, 75, 24,
-                  ChooseFolderButton, text);
-    createControl(hwnd_, L"STATIC", "现在的军衔等级：", SS_OWNERDRAW, 42, 95, 96, 24,
-                  PresentRankLabel, text);
-    presentBadge_.create(hwnd_, 144, 92, 30, 30, true);
+    control(L"EDIT", ClientDirEdit, "", edit | WS_TABSTOP, text, WS_EX_CLIENTEDGE);
+    control(L"BUTTON", ChooseFolderButton, "选择目录", button | WS_TABSTOP, text);
+    control(L"STATIC", PresentRankLabel, "现在的军衔等级：", SS_OWNERDRAW, text);
+    badge(presentBadge_, kPresentBadgePlace);
     showStartingPresentBadge();
     presentBadge_.setOnLeftPress([this] { togglePresentPicker(); });
-    createControl(hwnd_, L"STATIC", "修改的军衔等级：", SS_OWNERDRAW, 215, 95, 96, 24,
-                  TargetRankLabel, text);
-    targetBadge_.create(hwnd_, 317, 92, 30, 30, true);
+    control(L"STATIC", TargetRankLabel, "修改的军衔等级：", SS_OWNERDRAW, text);
+    badge(targetBadge_, kTargetBadgePlace);
     targetBadge_.setPicture(pictures_.targetPlaceholder());
     targetBadge_.setOnLeftPress([this] { toggleTargetPicker(); });
-    createControl(hwnd_, L"BUTTON", "还原", button | WS_TABSTOP, 45, 144, 120, 24, RestoreButton,
-                  text);
-    createControl(hwnd_, L"BUTTON", "修改", button | WS_TABSTOP, 255, 144, 120, 24, SwitchButton,
-                  text);
+    control(L"BUTTON", RestoreButton, "还原", button | WS_TABSTOP, text);
+    control(L"BUTTON", SwitchButton, "修改", button | WS_TABSTOP, text);
     // Storage of the two rank texts, outside the window's area.
-    editBox(PresentRankEdit, std::to_string(kStartingRank), 436, 108, 85, 16, 0);
-    editBox(TargetRankEdit, "", 436, 131, 85, 17, 0);
-    createControl(hwnd_, L"BUTTON", "？", button, 1296, 202, 20, 20, AboutButton,
-                  static_cast<HFONT>(aboutFont_.get()));
+    control(L"EDIT", PresentRankEdit, std::to_string(kStartingRank), edit, text,
+            WS_EX_CLIENTEDGE);
+    control(L"EDIT", TargetRankEdit, "", edit, text, WS_EX_CLIENTEDGE);
+    control(L"BUTTON", AboutButton, "？", button, static_cast<HFONT>(aboutFont_.get()));
+}
+
+void MainWindow::applyScale(const skinui::DisplayScale& scale) {
+    scale_ = scale;
+    makeFonts();
+    for (const ControlPlace& at : kControlPlaces) {
+        const HWND child = control(static_cast<ControlId>(at.id));
+        const HGDIOBJ font = at.id == AboutButton ? aboutFont_.get() : textFont_.get();
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        placeChild(child, at.x, at.y, at.width, at.height, scale_);
+    }
+    for (auto [box, at] : {std::pair{&presentBadge_, kPresentBadgePlace},
+                           std::pair{&targetBadge_, kTargetBadgePlace}})
+        box->place(at.x, at.y, at.width, at.height, scale_);
+    // A client's badge is decoded for the box's size: again for the new one.
+    if (!presentRankPicked_)
+        showStartingPresentBadge();
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::attachSkin(const skinui::AttachOptions& options) {
@@ -205,9 +264,12 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
 
 void MainWindow::showStartingPresentBadge() {
     Picture picture = pictures_.badge(kStartingRank);
+    // A client's badge at the size the box has on the screen.
+    RECT box{};
+    ::GetClientRect(presentBadge_.hwnd(), &box);
     if (const std::optional<ClientBadges> client = badgesForPicker())
         if (const std::optional<RgbaImage> own =
-                client->badge(kStartingRank, RankPicker::kBadgeSize))
+                client->badge(kStartingRank, std::max<int>(1, box.right)))
             if (Picture decoded = pictureOf(*own))
                 picture = std::move(decoded);
     presentBadge_.setPicture(std::move(picture));
@@ -329,6 +391,18 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         closeQuery();
         break; // on to DestroyWindow: the close is never vetoed
+    case WM_DPICHANGED: {
+        // The skin has taken the suggested rectangle and redrawn the window at the new
+        // scale (it sees the message first); before it is attached the window takes it here.
+        if (!skin_.isAttached() && lParam) {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            ::SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                           suggested.right - suggested.left, suggested.bottom - suggested.top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        applyScale(skinui::DisplayScale(LOWORD(wParam)));
+        return 0;
+    }
     case WM_DESTROY: {
         const std::function<void()> handler = onDestroyed_;
         if (handler)

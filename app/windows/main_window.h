@@ -25,6 +25,7 @@
 #include "app/windows/folder_browser.h"
 #include "app/windows/picture_box.h"
 #include "app/windows/rank_picker.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
 
@@ -56,6 +57,7 @@ class MainWindow final {
         AboutButton,         // 超级按钮4 "？"
     };
 
+    // The form's size and place at 96 DPI; the window has them at its scale.
     static constexpr int kWidth = 418;
     static constexpr int kHeight = 193;
     static constexpr POINT kFormPlace{50, 50};
@@ -101,6 +103,10 @@ class MainWindow final {
     // the backup stores did), each in the skinned message box.
     void showNotices(const std::vector<std::string>& notices);
 
+    // The scale the window and its controls are laid out at: the DPI of the monitor it is
+    // on, as the system last said (WM_DPICHANGED).
+    const skinui::DisplayScale& scale() const { return scale_; }
+
     // --- the event handlers ---
     void chooseFolder();
     void switchCommand();
@@ -134,6 +140,9 @@ class MainWindow final {
     void setHandle(HWND hwnd) { hwnd_ = hwnd; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
+    // Fonts, places and sizes of the controls for `scale` (on a new DPI).
+    void applyScale(const skinui::DisplayScale& scale);
+    void makeFonts();
     void onCommand(int id);
     bool isPushButton(HWND hwnd) const;
     // Shows `text` in the skinned message box with this window as its owner.
@@ -149,8 +158,9 @@ class MainWindow final {
     skinui::SkinWindow& skin_;
     FolderBrowser& folderBrowser_;
     BadgePictures pictures_;
-    skinui::UniqueGdiObject textFont_;  // buttons and labels: 12 px regular
-    skinui::UniqueGdiObject aboutFont_; // the about button: 14 px bold
+    skinui::DisplayScale scale_;
+    skinui::UniqueGdiObject textFont_;  // buttons and labels: 12 px regular (at 96 DPI)
+    skinui::UniqueGdiObject aboutFont_; // the about button: 14 px bold (at 96 DPI)
     PictureBox presentBadge_;
     PictureBox targetBadge_;
     RankPicker presentPicker_;

@@ -14,12 +14,19 @@ PictureBox::~PictureBox() {
     }
 }
 
-bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool tabStop) {
+bool PictureBox::create(HWND parent, int x, int y, int width, int height, bool tabStop,
+                        const skinui::DisplayScale& scale) {
     registerObjectClass<PictureBox>({kPictureBoxClassName, 0, IDC_HAND});
     const DWORD style = WS_CHILD | WS_VISIBLE | (tabStop ? WS_TABSTOP : 0);
-    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, x, y, width, height, parent,
-                              nullptr, ::GetModuleHandleW(nullptr), this);
+    hwnd_ = ::CreateWindowExW(0, kPictureBoxClassName, L"", style, scale.px(x), scale.px(y),
+                              scale.px(width), scale.px(height), parent, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
     return hwnd_ != nullptr;
+}
+
+void PictureBox::place(int x, int y, int width, int height, const skinui::DisplayScale& scale) {
+    ::SetWindowPos(hwnd_, nullptr, scale.px(x), scale.px(y), scale.px(width), scale.px(height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PictureBox::setPicture(Picture picture) {
@@ -38,14 +45,16 @@ void PictureBox::paint(HDC dc) const {
 
 void PictureBox::paintPicture(HDC dc, const RECT& client) const {
     paintSkinnedBackground(hwnd_, dc, client.right, client.bottom);
-    if (!picture_ || !picture_->handle())
+    if (!picture_)
         return;
     Gdiplus::GpGraphics* raw = nullptr;
     gdip::GdipCreateFromHDC(dc, &raw);
     skinui::UniqueGpGraphics graphics(raw);
     if (graphics)
-        gdip::GdipDrawImageRectI(graphics.get(), picture_->handle(), 0, 0, picture_->width(),
-                                 picture_->height());
+        picture_->draw(graphics.get(),
+                       skinui::makeRectF(0, 0, static_cast<float>(client.right),
+                                         static_cast<float>(client.bottom)),
+                       scaleOf(hwnd_));
 }
 
 void PictureBox::press() {

@@ -1,8 +1,11 @@
 #include "app/windows/rank_picker.h"
 
 #include "app/windows/child_painting.h"
+#include "skinui/library/dpi.h"
 #include "skinui/library/monitor_areas.h"
 #include "skinui/text_conversion.h"
+
+#include <algorithm>
 
 namespace yunti {
 
@@ -15,8 +18,7 @@ constexpr const char* kHintText = "提示：点击图标即可完成选择";
 } // namespace
 
 RankPicker::RankPicker(skinui::SkinWindow& skin, const BadgePictures& pictures, PickHandler onPick)
-    : skin_(skin), pictures_(pictures), onPick_(std::move(onPick)),
-      hintFont_(createUiFont(12, FW_BOLD)) {}
+    : skin_(skin), pictures_(pictures), onPick_(std::move(onPick)) {}
 
 RankPicker::~RankPicker() {
     if (isLoaded()) {
@@ -30,19 +32,29 @@ void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges)
         return;
     registerObjectClass<RankPicker>({kPickerClassName, CS_DBLCLKS});
     boxes_.clear();
-    // An ordinary top-level window without a parent; the skin gives it its frame.
-    const HWND hwnd = ::CreateWindowExW(
-        0, kPickerClassName, skinui::toWide(kPickerCaption).c_str(),
-        WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX, kFormPlace.x, kFormPlace.y, kWidth, kHeight,
-        nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // An ordinary top-level window without a parent; the skin gives it its frame. It opens
+    // beside the main window, so at its scale, and takes its own monitor's if that differs.
+    scale_ = scaleOf(mainWindow);
+    const HWND hwnd =
+        ::CreateWindowExW(0, kPickerClassName, skinui::toWide(kPickerCaption).c_str(),
+                          WS_POPUP | WS_CLIPCHILDREN | WS_MINIMIZEBOX, scale_.px(kFormPlace.x),
+                          scale_.px(kFormPlace.y), scale_.px(kWidth), scale_.px(kHeight), nullptr,
+                          nullptr, ::GetModuleHandleW(nullptr), this);
     if (!hwnd)
         return;
-    hint_ = createControl(hwnd, L"STATIC", kHintText, SS_OWNERDRAW, 115, 384, 228, 16, 0,
-                          static_cast<HFONT>(hintFont_.get()));
+    if (const skinui::DisplayScale own(skinui::windowDpi(hwnd)); own != scale_) {
+        scale_ = own;
+        ::SetWindowPos(hwnd, nullptr, 0, 0, scale_.px(kWidth), scale_.px(kHeight),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    hintFont_ = createUiFont(scale_.px(12), FW_BOLD);
+    hint_ = createControl(hwnd, L"STATIC", kHintText, SS_OWNERDRAW, kHintPlace.x, kHintPlace.y,
+                          kHintSize.cx, kHintSize.cy, 0, static_cast<HFONT>(hintFont_.get()), 0,
+                          scale_);
     for (int rank = 1; rank <= kRankCount; ++rank) {
         auto box = std::make_unique<PictureBox>();
         const POINT origin = badgeOrigin(rank);
-        box->create(hwnd, origin.x, origin.y, kBadgeSize, kBadgeSize);
+        box->create(hwnd, origin.x, origin.y, kBadgeSize, kBadgeSize, false, scale_);
         box->setPicture(pictures_.badge(rank));
         box->setOnLeftPress([this, rank] { pick(rank); });
         boxes_.push_back(std::move(box));
@@ -55,9 +67,38 @@ void RankPicker::load(HWND mainWindow, std::optional<ClientBadges> clientBadges)
     // badges were taken in).
     if (clientBadges) {
         ::RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        clientBadges_ = std::make_unique<ClientBadgeLoader>(std::move(*clientBadges), hwnd,
-                                                            kRankCount, kBadgeSize);
+        clientSource_ = std::move(clientBadges);
+        startClientBadges();
     }
+}
+
+void RankPicker::startClientBadges() {
+    if (!clientSource_ || !isLoaded())
+        return;
+    // Each badge decoded at the size its box has on the screen (square at every scale).
+    std::vector<int> sizes;
+    for (const auto& box : boxes_) {
+        RECT client{};
+        ::GetClientRect(box->hwnd(), &client);
+        sizes.push_back(std::max<int>(1, client.right));
+    }
+    clientBadges_.reset(); // the one decoding for the old sizes stops first
+    clientBadges_ = std::make_unique<ClientBadgeLoader>(*clientSource_, hwnd_, std::move(sizes));
+}
+
+void RankPicker::applyScale(const skinui::DisplayScale& scale) {
+    scale_ = scale;
+    hintFont_ = createUiFont(scale_.px(12), FW_BOLD);
+    ::SendMessageW(hint_, WM_SETFONT, reinterpret_cast<WPARAM>(hintFont_.get()), FALSE);
+    placeChild(hint_, kHintPlace.x, kHintPlace.y, kHintSize.cx, kHintSize.cy, scale_);
+    for (int rank = 1; rank <= static_cast<int>(boxes_.size()); ++rank) {
+        const POINT origin = badgeOrigin(rank);
+        boxes_[rank - 1]->place(origin.x, origin.y, kBadgeSize, kBadgeSize, scale_);
+    }
+    // The client's badges are made again at the new sizes; until they come, the boxes show
+    // what they had, drawn at the new size.
+    startClientBadges();
+    ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void RankPicker::takeClientBadges() {
@@ -83,15 +124,17 @@ void RankPicker::skinAndPlace(HWND mainWindow) {
     RECT own{};
     ::GetWindowRect(mainWindow, &main);
     ::GetWindowRect(hwnd_, &own);
-    const POINT place = placeBeside(main, own, skinui::monitorAreasOf(mainWindow).work);
+    const POINT place =
+        placeBeside(main, own, skinui::monitorAreasOf(mainWindow).work, scale_.px(kOverlap));
     ::SetWindowPos(hwnd_, nullptr, place.x, place.y, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-POINT RankPicker::placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea) {
+POINT RankPicker::placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea,
+                              int overlap) {
     const LONG width = picker.right - picker.left;
-    const LONG rightSide = mainWindow.right - kOverlap;       // the picker's left edge
-    const LONG leftSide = mainWindow.left + kOverlap - width; // on either side
+    const LONG rightSide = mainWindow.right - overlap;       // the picker's left edge
+    const LONG leftSide = mainWindow.left + overlap - width; // on either side
     auto fits = [&](LONG left) { return left >= workArea.left && left + width <= workArea.right; };
     LONG left = rightSide;
     if (!fits(rightSide)) {
@@ -160,6 +203,7 @@ void RankPicker::setHandle(HWND hwnd) {
     if (!hwnd) {
         hint_ = nullptr; // the hint label went with the window
         clientBadges_.reset();
+        clientSource_.reset();
     }
 }
 
@@ -176,6 +220,11 @@ LRESULT RankPicker::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             drawLabel(item);
         return TRUE;
     }
+    case WM_DPICHANGED:
+        // The skin has taken the suggested rectangle and redrawn the window (it sees the
+        // message first).
+        applyScale(skinui::DisplayScale(LOWORD(wParam)));
+        return 0;
     default:
         return ::DefWindowProcW(hwnd_, message, wParam, lParam);
     }

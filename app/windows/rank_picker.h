@@ -13,6 +13,7 @@
 #include "app/windows/badge_pictures.h"
 #include "app/windows/client_badge_loader.h"
 #include "app/windows/picture_box.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/skin_window/skin_window.h"
 #include "skinui/unique_handle.h"
 
@@ -30,12 +31,16 @@ class RankPicker final {
     // Called with the rank picked (1..103) and its badge picture, before the picker closes.
     using PickHandler = std::function<void(int rank, const Picture& picture)>;
 
+    // The form's size and place at 96 DPI; the window has them at its scale.
     static constexpr int kWidth = 364;
     static constexpr int kHeight = 422;
     static constexpr POINT kFormPlace{50, 50};
-    // How far a picker overlaps the main window's right edge.
+    // How far a picker overlaps the main window's right edge (at 96 DPI).
     static constexpr int kOverlap = 12;
     static constexpr int kBadgeSize = 30;
+    // The hint under the grid: at (115, 384), 228 x 16.
+    static constexpr POINT kHintPlace{115, 384};
+    static constexpr SIZE kHintSize{228, 16};
 
     // `skin` is the picker's SkinWindow, attached anew each time the picker is loaded.
     RankPicker(skinui::SkinWindow& skin, const BadgePictures& pictures, PickHandler onPick);
@@ -87,15 +92,18 @@ class RankPicker final {
     HWND hintLabel() const { return hint_; }
     // True while client badges are still being decoded for the open picker.
     bool decodingClientBadges() const { return clientBadges_ && !clientBadges_->finished(); }
+    // The scale the open picker is laid out at.
+    const skinui::DisplayScale& scale() const { return scale_; }
 
     // Where a picker whose window is at `picker` goes for a main window at `mainWindow`, on a
     // monitor whose work area is `workArea` (all in screen pixels): beside the main window,
-    // overlapping its right edge by kOverlap, the top kept. Where it does not fit there but
+    // overlapping its right edge by `overlap` (kOverlap at the picker's scale), the top kept. Where it does not fit there but
     // does on the main window's left side, it goes there, overlapping the left edge as much;
     // where it fits on neither side, on the side with more room. In any case it is moved
     // wholly inside the work area, so the player can reach every badge: the picker has no
     // caption to drag it by.
-    static POINT placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea);
+    static POINT placeBeside(const RECT& mainWindow, const RECT& picker, const RECT& workArea,
+                             int overlap = kOverlap);
 
     // Top left corner of the badge of rank r: ten columns on a 35-pixel pitch from (10, 23).
     static constexpr POINT badgeOrigin(int rank) {
@@ -111,17 +119,24 @@ class RankPicker final {
     void skinAndPlace(HWND mainWindow);
     // Puts the client badges decoded so far into their boxes.
     void takeClientBadges();
+    // Starts decoding the client's badges at the sizes the boxes have now.
+    void startClientBadges();
+    // Fonts, places and sizes of the hint and the badges for `scale` (on a new DPI).
+    void applyScale(const skinui::DisplayScale& scale);
 
     skinui::SkinWindow& skin_;
     const BadgePictures& pictures_;
     PickHandler onPick_;
-    skinui::UniqueGdiObject hintFont_;
+    skinui::DisplayScale scale_;
+    skinui::UniqueGdiObject hintFont_; // 12 px bold at 96 DPI
     HWND hwnd_ = nullptr;
     HWND hint_ = nullptr;
     // Kept after the window closes (a pick closes it from inside a box's own message) and
     // replaced at the next load.
     std::vector<std::unique_ptr<PictureBox>> boxes_;
-    // Decodes the client's badges while the window lives.
+    // Decodes the client's badges while the window lives; the source is kept to decode them
+    // again for a new DPI.
+    std::optional<ClientBadges> clientSource_;
     std::unique_ptr<ClientBadgeLoader> clientBadges_;
 };
 

@@ -75,8 +75,11 @@ void endElementPaint(int windowIndex, int elementIndex, const RectF& rect, int f
         return;
     const SkinWindow* owner = window->owner;
     if (owner && owner->focusedElement() == elementIndex && owner->keyboardFocusShown()) {
-        if (const ElementRecord* element = elementRecord(windowIndex, elementIndex))
-            drawRectBorder(window->frame.graphics(), element->bounds, BorderDashed);
+        if (const ElementRecord* element = elementRecord(windowIndex, elementIndex)) {
+            const float line = static_cast<float>(window->scale.line());
+            drawRectBorder(window->frame.graphics(), strokeInside(element->bounds, line),
+                           BorderDashed, std::nullopt, line);
+        }
     }
     repaintOverlapping(windowIndex, elementIndex + 1, elementCount(windowIndex), rect);
 

@@ -59,19 +59,22 @@ ButtonLook buttonLookFor(UINT message, bool disabled, bool focused) {
 
 void drawButtonFace(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* icon, const RectF& rect,
                     std::string_view caption, Argb captionColor, Gdiplus::GpFont* font,
-                    int textEffect, bool roundedCorners, int state) {
+                    int textEffect, bool roundedCorners, int state, const DisplayScale& scale) {
     if (!graphics)
         return;
     const ButtonFaceColors colors = buttonFaceColors(state);
+    // The two borders side by side, each a line wide; the caption a line down and right
+    // when pressed.
+    const float line = static_cast<float>(scale.line());
     RectF inner = rect;
-    adjustRect(1, 1, -2, -2, inner);
+    adjustRect(line, line, -2 * line, -2 * line, inner);
     RectF captionRect = inner;
     if (state == ButtonPressed)
-        adjustRect(1, 1, 0, 0, captionRect);
+        adjustRect(line, line, 0, 0, captionRect);
 
     UniqueGpPath clip;
     if (roundedCorners) {
-        clip = roundRectPath2(inner, 3);
+        clip = roundRectPath2(inner, scale.px(3));
         setClipPath(graphics, clip.get(), Gdiplus::CombineModeReplace);
     }
     fillRect(graphics, rect, colors.fill);
@@ -80,32 +83,35 @@ void drawButtonFace(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* icon, const
     if (roundedCorners) {
         clip.reset();
         resetClip(graphics);
-        drawRoundRect(graphics, rect, 7.0f, 0, false, colors.outerBorder, true);
-        drawRoundRect(graphics, inner, 6.0f, 0, false, colors.innerBorder, true);
+        drawRoundRect(graphics, strokeInside(rect, line), scale.exactf(7), 0, false,
+                      colors.outerBorder, true, line);
+        drawRoundRect(graphics, strokeInside(inner, line), scale.exactf(6), 0, false,
+                      colors.innerBorder, true, line);
     } else {
-        drawRectBorder(graphics, rect, colors.outerBorder);
-        drawRectBorder(graphics, inner, colors.innerBorder);
+        drawRectBorder(graphics, strokeInside(rect, line), colors.outerBorder, std::nullopt, line);
+        drawRectBorder(graphics, strokeInside(inner, line), colors.innerBorder, std::nullopt, line);
     }
 
     if (icon) {
-        // At its own size at the left, 2 px in; centred vertically when it is lower than
-        // the room there.
+        // At its own size (its 96-DPI size at the scale) at the left, 2 px in; centred
+        // vertically when it is lower than the room there.
         UINT width = 0, height = 0;
         gdip::GdipGetImageWidth(icon, &width);
         gdip::GdipGetImageHeight(icon, &height);
-        const float iconWidth = static_cast<float>(width);
-        const float iconHeight = static_cast<float>(height);
-        const float room = captionRect.height - 4;
+        const float iconWidth = static_cast<float>(scale.px(width));
+        const float iconHeight = static_cast<float>(scale.px(height));
+        const float inset = static_cast<float>(scale.px(2));
+        const float room = captionRect.height - 2 * inset;
         const float y = iconHeight < room
                             ? static_cast<float>(static_cast<int>(
                                   captionRect.y + (captionRect.height - iconHeight) / 2))
-                            : captionRect.y + 2;
-        gdip::GdipDrawImageRect(graphics, icon, captionRect.x + 2, y, iconWidth, iconHeight);
+                            : captionRect.y + inset;
+        gdip::GdipDrawImageRect(graphics, icon, captionRect.x + inset, y, iconWidth, iconHeight);
     }
 
     drawSkinText(captionRect, graphics, caption, font, captionColor, TextAlignCenterMiddle,
                  Gdiplus::StringTrimmingEllipsisCharacter, Gdiplus::HotkeyPrefixShow,
-                 Gdiplus::StringFormatFlagsNoWrap, textEffect, AutomaticEffectColor);
+                 Gdiplus::StringFormatFlagsNoWrap, textEffect, AutomaticEffectColor, scale);
 }
 
 std::optional<wchar_t> mnemonicOf(std::string_view caption) {
@@ -211,7 +217,8 @@ void SkinButton::paint(HWND, UINT message, int windowIndex, int elementIndex, bo
         const Argb captionColor = look.state == ButtonDisabled ? rgbToArgb(0x000000, 90)
                                                                : textColor_;
         drawButtonFace(window->frame.graphics(), icon_.handle(), rect, text_, captionColor,
-                       font_.get(), textEffect_, roundedCorners_, look.state);
+                       font_.get(window->scale), textEffect_, roundedCorners_, look.state,
+                       window->scale);
     }
     endElementPaint(windowIndex, elementIndex, rect, fadeAlpha_, direct, false, false);
     lastMessage_ = message;

@@ -54,10 +54,13 @@ ButtonLook buttonLookFor(UINT message, bool disabled, bool focused);
 
 // Draws a face into `graphics`: fill and gradient over rect (clipped to the rounded inner
 // rectangle when rounded), the two borders, an icon when one is given, and the caption
-// centred with its "&" key underlined, one pixel right and down when pressed.
+// centred with its "&" key underlined, one pixel right and down when pressed. rect and font
+// are the graphics' pixels; the borders, corners and offsets follow `scale` (each one-pixel
+// line a line() wide).
 void drawButtonFace(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* icon, const RectF& rect,
                     std::string_view caption, Argb captionColor, Gdiplus::GpFont* font,
-                    int textEffect, bool roundedCorners, int state);
+                    int textEffect, bool roundedCorners, int state,
+                    const DisplayScale& scale = DisplayScale());
 
 // Tells the window `hwnd` the access key of element `elementId`: the character after the
 // first "&" of the caption (0 when the "&" ends it), by RegisterMnemonicMessage. False when
@@ -97,7 +100,8 @@ class SkinButton final : public SkinControl {
     SkinImage& icon() { return icon_; }
 
     Argb textColor() const { return textColor_; }
-    Gdiplus::GpFont* font() const { return font_.get(); }
+    // The font the button draws with in its window (at the window's scale).
+    Gdiplus::GpFont* font() const { return font_.get(windowScale(getWindowIndex())); }
     bool usesDefaultFont() const { return font_.isDefault(); }
     bool roundedCorners() const { return roundedCorners_; }
     int fadeAlpha() const { return fadeAlpha_; }

@@ -79,10 +79,11 @@ void SkinCaptionButton::drawLook(CaptionLook look, int windowIndex, int elementI
     beginElementPaint(windowIndex, elementIndex, rect, fadeAlpha_, direct);
     // The maximize cells follow the window's state at this moment.
     const std::optional<RectF> cell = captionButtonCell(kind_, look, ::IsZoomed(hwnd) != FALSE);
-    const WindowRecord* window = windowRecord(windowIndex);
-    Gdiplus::GpImage* sheet = Library::instance().captionButtonImage.handle();
-    if (cell && window && sheet)
-        drawImageInRect(window->frame.graphics(), sheet, rect, *cell, true);
+    // The sheet drawn for the window's scale: the cell copied pixel for pixel when it has the
+    // button's size.
+    if (const WindowRecord* window = windowRecord(windowIndex); cell && window)
+        Library::instance().captionButtons.draw(window->frame.graphics(), *cell, rect,
+                                                window->scale);
     fadeAlpha_ = captionLookStartAlpha(look);
     endElementPaint(windowIndex, elementIndex, rect, 0, direct);
 }

@@ -49,18 +49,17 @@ void SkinControl::create(HWND parent, const RectF& bounds, ElementType elementTy
     if (elementId_ != 0)
         return;
 
+    // registerElement
+    const int windowIndex = findWindowIndex(parent);
     ElementRecord record;
     record.hwnd = parent;
-    record.bounds = bounds;
+    record.bounds = windowScale(windowIndex).rect(bounds);
     record.control = this;
     record.elementType = elementType;
     record.visible = visible != 0;
     record.focusable = focusable;
-    bounds_ = bounds;
-
-    // registerElement
     record.id = firstFreeElementId(parent);
-    const int windowIndex = findWindowIndex(parent);
+    bounds_ = bounds;
     if (WindowRecord* window = windowRecord(windowIndex)) {
         window->elements.push_back(record);
         elementId_ = record.id;
@@ -129,7 +128,7 @@ int SkinControl::visible(std::optional<int> value) {
                               true);
         } else {
             dispatchToElement(windowIndex_, index, hwnd, ElementHiddenMessage, 0, 0, true, true);
-            repaintArea(windowIndex_, bounds_, true);
+            repaintArea(windowIndex_, record->bounds, true);
         }
         // The handlers may have removed or moved the element.
         record = elementRecord(windowIndex_, elementIndex());
@@ -141,13 +140,7 @@ int SkinControl::visible(std::optional<int> value) {
 
 void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional<int> width,
                        std::optional<int> height, bool redraw) {
-    const RectF oldBounds = bounds_;
-    const int index = elementIndex();
-    ElementRecord* record = elementRecord(windowIndex_, index);
-    if (!record)
-        return;
-
-    RectF& b = record->bounds;
+    RectF b = bounds_;
     if (x)
         b.x = static_cast<float>(*x);
     if (y)
@@ -160,7 +153,27 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
         b.width = 0;
     if (b.height < -WidthTolerance)
         b.height = 0;
-    bounds_ = b;
+    place(b, windowScale(windowIndex_).rect(b), redraw);
+}
+
+void SkinControl::moveToPixels(float x, float y, bool redraw) {
+    const DisplayScale scale = windowScale(windowIndex_);
+    const RectF pixels = makeRectF(x, y, static_cast<float>(scale.px(bounds_.width)),
+                                   static_cast<float>(scale.px(bounds_.height)));
+    const RectF logical =
+        makeRectF(static_cast<float>(scale.toLogical(x)), static_cast<float>(scale.toLogical(y)),
+                  bounds_.width, bounds_.height);
+    place(logical, pixels, redraw);
+}
+
+void SkinControl::place(const RectF& logical, const RectF& pixels, bool redraw) {
+    const int index = elementIndex();
+    ElementRecord* record = elementRecord(windowIndex_, index);
+    if (!record)
+        return;
+    const RectF oldPixels = record->bounds;
+    record->bounds = pixels;
+    bounds_ = logical;
 
     const WindowRecord* window = windowRecord(windowIndex_);
     if (redraw) {
@@ -169,7 +182,7 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
         if (!owner || !owner->animating()) {
             const bool wasVisible = record->visible;
             record->visible = false;
-            repaintArea(windowIndex_, oldBounds, true);
+            repaintArea(windowIndex_, oldPixels, true);
             const int after = elementIndex();
             if (ElementRecord* moved = elementRecord(windowIndex_, after)) {
                 moved->visible = wasVisible;
@@ -184,6 +197,11 @@ void SkinControl::move(std::optional<int> x, std::optional<int> y, std::optional
     // already keeps the rectangle it was registered with.
     if ((window = windowRecord(windowIndex_)) != nullptr)
         ::GetClientRect(window->hwnd, &toolRect_);
+}
+
+RectF SkinControl::pixelBounds() const {
+    const ElementRecord* record = elementRecord(windowIndex_, elementIndex());
+    return record ? record->bounds : windowScale(windowIndex_).rect(bounds_);
 }
 
 void SkinControl::redraw() {
@@ -306,7 +324,7 @@ void SkinControl::setTooltip(std::string_view text) {
     info.hwnd = window->hwnd;
     const bool firstText = toolId_ == 0;
     if (firstText) {
-        toolRect_ = truncatedRect(bounds_);
+        toolRect_ = truncatedRect(pixelBounds());
         ::SetWindowPos(tooltip, HWND_TOPMOST, 0, 0, 0, 0,
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         toolId_ = static_cast<UINT_PTR>(elementId_);

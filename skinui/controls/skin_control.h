@@ -59,7 +59,11 @@ class SkinControl {
     virtual void setTooltip(std::string_view text);
 
     int getWindowIndex() const { return windowIndex_; }
+    // The element's rectangle as it was given: in 96-DPI pixels, whatever the window's DPI.
     RectF getBounds() const { return bounds_; }
+    // The same rectangle in the window's pixels at its scale (its element record's bounds):
+    // what the element covers on the screen.
+    RectF pixelBounds() const;
     int getElementId() const { return elementId_; }
     bool isCreated() const { return windowIndex_ > 0 && elementId_ > 0; }
 
@@ -76,9 +80,9 @@ class SkinControl {
     // ElementHiddenMessage) and repainted, or its area is. Returns the record's value.
     int visible(std::optional<int> value = std::nullopt);
 
-    // Moves and resizes the element by the values given; a negative width or height becomes
-    // 0. With redraw the old area is repainted without the element and the element is
-    // painted at its new place.
+    // Moves and resizes the element by the values given (96-DPI pixels, scaled to the
+    // window's DPI); a negative width or height becomes 0. With redraw the old area is
+    // repainted without the element and the element is painted at its new place.
     void move(std::optional<int> x, std::optional<int> y = std::nullopt,
               std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt,
               bool redraw = true);
@@ -133,6 +137,13 @@ class SkinControl {
 
     // The element index of this control, 0 when it has none.
     int elementIndex() const;
+    // Moves the element's top left corner to (x, y) in the window's pixels, for the
+    // window's own layout (the caption buttons and the icon, which it places by its pixels
+    // from the window's right edge); its size stays the one it was given, at the window's
+    // scale, so that a caption button is exactly as large as its picture.
+    void moveToPixels(float x, float y, bool redraw);
+    // The element at `logical` (96-DPI pixels) and `pixels` (the same at the window's scale).
+    void place(const RectF& logical, const RectF& pixels, bool redraw);
 
     int disabled_ = 0;
     int windowIndex_ = 0;

@@ -48,32 +48,42 @@ LRESULT SkinLabel::handleMessage(HWND, UINT message, WPARAM, LPARAM, int windowI
 }
 
 void SkinLabel::paint(int windowIndex, int elementIndex, bool direct) {
-    RectF r = getBounds();
+    const ElementRecord* element = elementRecord(windowIndex, elementIndex);
+    const RectF bounds = element ? element->bounds : pixelBounds();
+    RectF r = bounds;
     beginElementPaint(windowIndex, elementIndex, r, 0, direct);
     const WindowRecord* window = windowRecord(windowIndex);
     Gdiplus::GpGraphics* graphics = window ? window->frame.graphics() : nullptr;
+    const DisplayScale scale = windowScale(windowIndex);
     if (graphics) {
-        if (borderStyle_ != 0)
-            drawRectBorder(graphics, r, borderStyle_);
+        if (borderStyle_ != 0) {
+            const float line = static_cast<float>(scale.line());
+            drawRectBorder(graphics, strokeInside(r, line), borderStyle_, std::nullopt, line);
+        }
         // Over the border: the fill stops one pixel short of the right and bottom edges.
         if (gradientMode_ != NoGradientFill)
             fillGradientRect(graphics, r, gradientColor(gradientStartColor_),
                              gradientColor(gradientEndColor_),
                              static_cast<Gdiplus::LinearGradientMode>(gradientMode_));
         if (!text_.empty()) {
+            // 2 pixels inside the label at 96 DPI; at a scale each of the text's edges lies
+            // where px() puts its 96-DPI place (not 2 pixels scaled in from the scaled
+            // label, which could leave a pixel less than the text's characters take).
+            r = getBounds();
             adjustRect(2, 2, -4, -4, r);
+            r = scale.rect(r);
             if (autoContrast_ == 1) {
                 const bool dark = isBackgroundDark(window->windowBuffer.dc(), r);
                 textColor_ = rgbToArgb(dark ? 0xFFFFFF : 0x000000,
                                        static_cast<int>(textColor_ >> 24));
             }
-            drawSkinText(r, graphics, text_, font_.get(), textColor_, alignment_,
+            drawSkinText(r, graphics, text_, font_.get(scale), textColor_, alignment_,
                          static_cast<Gdiplus::StringTrimming>(trimming_),
                          static_cast<Gdiplus::HotkeyPrefix>(hotkeyPrefix_), formatFlags_,
-                         textEffect_, AutomaticEffectColor);
+                         textEffect_, AutomaticEffectColor, scale);
         }
     }
-    endElementPaint(windowIndex, elementIndex, getBounds(), 0, direct, direct);
+    endElementPaint(windowIndex, elementIndex, bounds, 0, direct, direct);
 }
 
 std::string SkinLabel::text(std::optional<std::string_view> value) {

@@ -57,7 +57,8 @@ class SkinLabel final : public SkinControl {
     int gradientMode(std::optional<int> value = std::nullopt);
 
     Argb textColor() const { return textColor_; }
-    Gdiplus::GpFont* font() const { return font_.get(); }
+    // The font the label draws with in its window (at the window's scale).
+    Gdiplus::GpFont* font() const { return font_.get(windowScale(getWindowIndex())); }
     bool usesDefaultFont() const { return font_.isDefault(); }
     int alignment() const { return alignment_; }
     INT formatFlags() const { return formatFlags_; }

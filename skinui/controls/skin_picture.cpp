@@ -94,8 +94,10 @@ void SkinPicture::drawFrame(int windowIndex, int elementIndex, const RectF& rect
         image_.selectFrame(frameIndex);
         drawImageInRect(frameGraphics, image_.handle(), rect, RectF{}, false);
     }
-    if (borderStyle_ != 0 && frameGraphics)
-        drawRectBorder(frameGraphics, rect, borderStyle_);
+    if (borderStyle_ != 0 && frameGraphics) {
+        const float line = static_cast<float>(window->scale.line());
+        drawRectBorder(frameGraphics, strokeInside(rect, line), borderStyle_, std::nullopt, line);
+    }
 }
 
 void SkinPicture::renderFrame(int windowIndex, int elementIndex, const RectF& rect, bool direct) {
@@ -133,7 +135,7 @@ void SkinPicture::redrawShownFrame(int windowIndex, int elementIndex, const Rect
 LRESULT SkinPicture::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM,
                                    int windowIndex, int elementIndex, bool direct) {
     const ElementRecord* element = elementRecord(windowIndex, elementIndex);
-    const RectF rect = element ? element->bounds : getBounds();
+    const RectF rect = element ? element->bounds : pixelBounds();
     switch (message) {
     case WM_PAINT:
         if (animate_ == 0) {

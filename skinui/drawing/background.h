@@ -5,6 +5,7 @@
 // background layer in practice) and never touch the screen.
 
 #include "skinui/library/color.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/library/rect_f.h"
 #include "skinui/skin_image/skin_image.h"
 
@@ -42,15 +43,18 @@ constexpr RectF rectToRectF(const RECT& rect) {
 // natural size at rect's top left, and with fadeEdges its right and bottom edges fade into
 // bgArgb (the picture is then composed on an opaque bgArgb bitmap of rect's size first).
 // `attributes` (may be null) apply to the final draw. An empty image draws nothing and leaves
-// the clip alone; otherwise the clip is reset afterwards.
+// the clip alone; otherwise the clip is reset afterwards. The natural size and the fades are
+// the picture's 96-DPI pixels at `scale` (rect and corner are the graphics' own pixels).
 void drawBackgroundImage(Gdiplus::GpGraphics* graphics, const SkinImage& image, const RectF& rect,
                          int corner, Argb bgArgb, int stretch,
-                         Gdiplus::GpImageAttributes* attributes, bool fadeEdges);
+                         Gdiplus::GpImageAttributes* attributes, bool fadeEdges,
+                         const DisplayScale& scale = DisplayScale());
 
-// Scales a picture into dest in nine parts: the corners keep their size, the edges stretch
-// along one axis and the centre (`centre`, in picture coordinates) along both.
+// Scales a picture into dest in nine parts: the corners keep their size (their 96-DPI size
+// at `scale`), the edges stretch along one axis and the centre (`centre`, in picture
+// coordinates) along both.
 void drawNineGrid(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, const RectF& dest,
-                  const RectF& centre);
+                  const RectF& centre, const DisplayScale& scale = DisplayScale());
 
 // The nine (destination, source) pairs of drawNineGrid, in drawing order: top-left, top,
 // top-right, left, centre, right, bottom-left, bottom, bottom-right.
@@ -61,7 +65,7 @@ struct NineGridPart {
 struct NineGridParts {
     NineGridPart parts[9];
 };
-NineGridParts nineGridParts(int imageWidth, int imageHeight, const RectF& dest,
-                            const RectF& centre);
+NineGridParts nineGridParts(int imageWidth, int imageHeight, const RectF& dest, const RectF& centre,
+                            const DisplayScale& scale = DisplayScale());
 
 } // namespace skinui

@@ -13,9 +13,10 @@ namespace {
 
 // How far from the window's edges the outlines reach: the shadow's outer ring lies a pixel
 // inside the edge, the border two pixels inside the margin, and no corner arc bends more
-// than four pixels away from its sides; the rest is room for anti-aliasing.
-int stripThickness(int m) {
-    return m + 10;
+// than four pixels away from its sides; the rest is room for anti-aliasing. All of it grows
+// with the scale.
+int stripThickness(int m, const DisplayScale& scale) {
+    return scale.px(m) + scale.px(10);
 }
 
 } // namespace
@@ -47,14 +48,15 @@ RECT clipPixels(const RectF& area) {
                 edge(double(area.y) + area.height)};
 }
 
-bool FrameDecorations::prepare(int cx, int cy, int m, int frameStyle, bool shadow) {
-    const Shape shape{cx, cy, m, frameStyle, shadow};
+bool FrameDecorations::prepare(int cx, int cy, int m, int frameStyle, bool shadow,
+                               const DisplayScale& scale) {
+    const Shape shape{cx, cy, m, frameStyle, shadow, scale};
     if (shape_ == shape)
         return usable_;
     shape_ = shape;
     border_ = Strips{};
     shadow_ = Strips{};
-    const int t = stripThickness(m);
+    const int t = stripThickness(m, scale);
     usable_ = cx > 2 * t && cy > 2 * t && makeStrips(border_, shape, false) &&
               (!shadow || makeStrips(shadow_, shape, true));
     if (!usable_) {
@@ -65,7 +67,7 @@ bool FrameDecorations::prepare(int cx, int cy, int m, int frameStyle, bool shado
 }
 
 bool FrameDecorations::makeStrips(Strips& strips, const Shape& shape, bool shadowOnly) {
-    const int t = stripThickness(shape.m);
+    const int t = stripThickness(shape.m, shape.scale);
     const RECT places[4] = {
         {0, 0, shape.cx, t},
         {0, shape.cy - t, shape.cx, shape.cy},
@@ -108,10 +110,10 @@ bool FrameDecorations::makeStrips(Strips& strips, const Shape& shape, bool shado
                                           static_cast<float>(-places[i].top),
                                           Gdiplus::MatrixOrderPrepend);
         if (shadowOnly)
-            drawWindowShadow(graphics, frameRect(shape.cx, shape.cy, shape.m), shape.frameStyle,
-                             0x000000);
+            drawWindowShadow(graphics, frameRect(shape.cx, shape.cy, shape.m, shape.scale),
+                             shape.frameStyle, 0x000000, shape.scale);
         else
-            drawWindowBorder(graphics, shape.cx, shape.cy, shape.m, shape.frameStyle);
+            drawWindowBorder(graphics, shape.cx, shape.cy, shape.m, shape.frameStyle, shape.scale);
         gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
     }
     ::GdiFlush();

@@ -10,6 +10,7 @@
 // composes its strokes source-over, and source-over is associative), at a fraction of the
 // cost. The strips are made again when the window's size, margin or frame style changes.
 
+#include "skinui/library/display_scale.h"
 #include "skinui/library/rect_f.h"
 #include "skinui/unique_handle.h"
 
@@ -32,11 +33,12 @@ class FrameDecorations final {
     FrameDecorations(FrameDecorations&&) noexcept = default;
     FrameDecorations& operator=(FrameDecorations&&) noexcept = default;
 
-    // Makes the strips for a window cx x cy with margin m and the frame style, with the
-    // shadow when `shadow`; nothing when they are made for that shape already. False when
-    // the strips cannot be used (a window too small for them, or no memory): the caller
-    // then draws with drawWindowBorder and drawWindowShadow itself.
-    bool prepare(int cx, int cy, int m, int frameStyle, bool shadow);
+    // Makes the strips for a window cx x cy with margin m (96-DPI pixels) and the frame
+    // style at a scale, with the shadow when `shadow`; nothing when they are made for that
+    // shape already. False when the strips cannot be used (a window too small for them, or
+    // no memory): the caller then draws with drawWindowBorder and drawWindowShadow itself.
+    bool prepare(int cx, int cy, int m, int frameStyle, bool shadow,
+                 const DisplayScale& scale = DisplayScale());
 
     // Blends the border onto `target`, only inside `clip` when one is given.
     void stampBorder(HDC target, const std::optional<RECT>& clip = std::nullopt) const;
@@ -59,6 +61,7 @@ class FrameDecorations final {
     struct Shape {
         int cx, cy, m, frameStyle;
         bool shadow;
+        DisplayScale scale;
         bool operator==(const Shape&) const = default;
     };
 

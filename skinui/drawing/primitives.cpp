@@ -98,6 +98,15 @@ void drawLineArgb(Gdiplus::GpGraphics* graphics, Argb argb, float x1, float y1, 
     drawLine(graphics, createPen(argb, width).get(), x1, y1, x2, y2);
 }
 
+RectF strokeInside(const RectF& rect, float width) {
+    if (width == 1.0f)
+        return rect;
+    const double inset = (double(width) - 1) / 2;
+    return makeRectF(static_cast<float>(rect.x + inset), static_cast<float>(rect.y + inset),
+                     static_cast<float>(rect.width - 2 * inset),
+                     static_cast<float>(rect.height - 2 * inset));
+}
+
 void drawRectBorder(Gdiplus::GpGraphics* graphics, const RectF& rect, Argb styleOrColor,
                     std::optional<Argb> color, float width) {
     if (!graphics)

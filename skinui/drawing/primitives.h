@@ -60,6 +60,12 @@ void fillGradientRect(Gdiplus::GpGraphics* graphics, const RectF& rect, Argb arg
 void drawLineArgb(Gdiplus::GpGraphics* graphics, Argb argb, float x1, float y1, float x2, float y2,
                   float width = 1.0f);
 
+// The rectangle to stroke with a pen `width` pixels wide so that the whole line lies inside
+// rect's outline, where a one-pixel pen on rect itself draws: rect moved in by
+// (width - 1) / 2 and narrowed by width - 1 (rect itself for width 1). A line of whole
+// pixels then covers whole pixels, with no grey blur beside it.
+RectF strokeInside(const RectF& rect, float width);
+
 // Outlines rect. styleOrColor is one of the BorderStyle codes or else the pen colour itself
 // (then `color` is ignored; 0 is a transparent pen and draws nothing visible). `color`
 // overrides the default colour of BorderSolid and BorderDashed. With pen width W the dark

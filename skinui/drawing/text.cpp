@@ -53,7 +53,7 @@ RectF centredVertically(const RectF& r, float measuredHeight) {
 void drawSkinText(const RectF& rect, Gdiplus::GpGraphics* graphics, std::string_view text,
                   Gdiplus::GpFont* font, Argb argb, int alignment, Gdiplus::StringTrimming trimming,
                   Gdiplus::HotkeyPrefix hotkeyPrefix, INT formatFlags, int effect,
-                  std::optional<Argb> effectArgb) {
+                  std::optional<Argb> effectArgb, const DisplayScale& scale) {
     if (!graphics || !font)
         return;
     RectF r = rect;
@@ -77,28 +77,32 @@ void drawSkinText(const RectF& rect, Gdiplus::GpGraphics* graphics, std::string_
                                ? automaticEffectColor(argb)
                                : *effectArgb;
         if (effect == TextEffectUpLeft || effect == TextEffectDownRight) {
-            const float offset = effect == TextEffectUpLeft ? -1.0f : 1.0f;
+            const float pixel = static_cast<float>(scale.line());
+            const float offset = effect == TextEffectUpLeft ? -pixel : pixel;
             RectF shifted = r;
             adjustRect(offset, offset, 0, 0, shifted);
             drawString(graphics, wide.c_str(), font, shifted, format.handle(),
                        createSolidBrush(color).get());
         } else if (effect == TextEffectGlow) {
-            drawGlowText(r, graphics, wide.c_str(), format.handle(), font, color);
+            drawGlowText(r, graphics, wide.c_str(), format.handle(), font, color, scale);
         }
     }
     drawString(graphics, wide.c_str(), font, r, format.handle(), createSolidBrush(argb).get());
 }
 
-GlowLayout glowLayout(const RectF& r) {
+GlowLayout glowLayout(const RectF& r, const DisplayScale& scale) {
     GlowLayout layout;
-    const double width = double(r.width) + 2, height = double(r.height) + 2;
+    const int u = scale.line();
+    const double shrink = 3 * scale.factor();
+    const double width = double(r.width) + 2 * u, height = double(r.height) + 2 * u;
+    layout.thickening = u;
     layout.textWidth = static_cast<int>(width);
     layout.textHeight = static_cast<int>(height);
-    layout.smallWidth = static_cast<int>(width / 3);
-    layout.smallHeight = static_cast<int>(height / 3);
+    layout.smallWidth = static_cast<int>(width / shrink);
+    layout.smallHeight = static_cast<int>(height / shrink);
     layout.halo =
-        makeRectF(static_cast<float>(double(r.x) - 2), static_cast<float>(double(r.y) - 2),
-                  static_cast<float>(width), static_cast<float>(double(r.height) + 3));
+        makeRectF(static_cast<float>(double(r.x) - 2 * u), static_cast<float>(double(r.y) - 2 * u),
+                  static_cast<float>(width), static_cast<float>(double(r.height) + 3 * u));
     return layout;
 }
 
@@ -108,8 +112,9 @@ namespace {
 // bitmap, enlarged again when it is drawn).
 UniqueGpImage makeGlowHalo(const GlowLayout& layout, const RectF& r, const wchar_t* text,
                            Gdiplus::GpStringFormat* format, Gdiplus::GpFont* font, Argb argb) {
-    const float width = static_cast<float>(double(r.width) + 2);
-    const float height = static_cast<float>(double(r.height) + 2);
+    const int u = layout.thickening;
+    const float width = static_cast<float>(double(r.width) + 2 * u);
+    const float height = static_cast<float>(double(r.height) + 2 * u);
     UniqueGpImage thick = createArgbBitmap(layout.textWidth, layout.textHeight);
     UniqueGpGraphics thickGraphics = imageGraphics(thick.get());
     UniqueGpImage small = createArgbBitmap(layout.smallWidth, layout.smallHeight);
@@ -123,9 +128,10 @@ UniqueGpImage makeGlowHalo(const GlowLayout& layout, const RectF& r, const wchar
     UniqueGpBrush brush = createSolidBrush(argb);
     for (int i = 1; i <= 2; ++i)
         for (int j = 1; j <= 2; ++j)
-            drawString(thickGraphics.get(), text, font,
-                       makeRectF(static_cast<float>(i), static_cast<float>(j), width, height),
-                       format, brush.get());
+            drawString(
+                thickGraphics.get(), text, font,
+                makeRectF(static_cast<float>(i * u), static_cast<float>(j * u), width, height),
+                format, brush.get());
 
     // Shrunk to a third and enlarged again, it blurs into a halo.
     gdip::GdipSetSmoothingMode(smallGraphics.get(), Gdiplus::SmoothingModeAntiAlias);
@@ -159,6 +165,7 @@ struct GlowKey {
     Gdiplus::InterpolationMode interpolation{};
     Gdiplus::PixelOffsetMode pixelOffset{};
     float haloX = 0, haloY = 0; // the fractions of a pixel of the halo's place
+    int dpi = BaseDpi;          // the scale the halo is blurred for
     bool operator==(const GlowKey&) const = default;
 };
 
@@ -266,13 +273,15 @@ UniqueGpImage enlargeHalo(Gdiplus::GpImage* small, const GlowLayout& layout,
 } // namespace
 
 void drawGlowText(const RectF& r, Gdiplus::GpGraphics* graphics, const wchar_t* text,
-                  Gdiplus::GpStringFormat* format, Gdiplus::GpFont* font, Argb argb) {
+                  Gdiplus::GpStringFormat* format, Gdiplus::GpFont* font, Argb argb,
+                  const DisplayScale& scale) {
     if (!graphics || !font || !text)
         return;
-    const GlowLayout layout = glowLayout(r);
+    const GlowLayout layout = glowLayout(r, scale);
     if (layout.smallWidth <= 0 || layout.smallHeight <= 0)
         return; // nothing to blur: a rectangle under three pixels
     GlowKey key = glowKey(r, text, format, font, argb, graphics);
+    key.dpi = scale.dpi();
     const float wholeX = std::floor(layout.halo.x), wholeY = std::floor(layout.halo.y);
     key.haloX = layout.halo.x - wholeX;
     key.haloY = layout.halo.y - wholeY;

@@ -4,6 +4,7 @@
 // put one of three effects behind it. Texts are UTF-8.
 
 #include "skinui/library/color.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/library/rect_f.h"
 
 #include <windows.h>
@@ -54,25 +55,32 @@ RectF centredVertically(const RectF& r, float measuredHeight);
 
 // Draws text into rect in argb with the given alignment code, trimming, hotkey prefix and
 // string format flags, and the effect behind it (effectArgb: nullopt or
-// AutomaticEffectColor for the automatic colour). The caller's rect is not changed.
+// AutomaticEffectColor for the automatic colour). The caller's rect is not changed. rect
+// and font are in the graphics' pixels; the effects' offsets and the glow's blur follow
+// `scale` (a pixel at 96 DPI is a line() there).
 void drawSkinText(const RectF& rect, Gdiplus::GpGraphics* graphics, std::string_view text,
                   Gdiplus::GpFont* font, Argb argb, int alignment, Gdiplus::StringTrimming trimming,
                   Gdiplus::HotkeyPrefix hotkeyPrefix, INT formatFlags, int effect,
-                  std::optional<Argb> effectArgb = std::nullopt);
+                  std::optional<Argb> effectArgb = std::nullopt,
+                  const DisplayScale& scale = DisplayScale());
 
 // The sizes the glow works with for a text rectangle r: the thickened text's bitmap, the
-// bitmap a third its size, and where the enlarged halo goes.
+// bitmap a third its size, and where the enlarged halo goes. At 96 DPI (u = 1, k = 3):
 struct GlowLayout {
-    int textWidth = 0, textHeight = 0;   // (r.width + 2) x (r.height + 2)
-    int smallWidth = 0, smallHeight = 0; // a third of that, truncated
-    RectF halo;                          // (r.x - 2, r.y - 2, r.width + 2, r.height + 3)
+    int textWidth = 0, textHeight = 0;   // (r.width + 2u) x (r.height + 2u)
+    int smallWidth = 0, smallHeight = 0; // that divided by k, truncated
+    RectF halo;                          // (r.x - 2u, r.y - 2u, r.width + 2u, r.height + 3u)
+    int thickening = 1;                  // u: the text is drawn shifted by u and 2u each way
 };
-GlowLayout glowLayout(const RectF& r);
+// u is the scale's line(), k three times its factor: the halo keeps its look at every scale.
+GlowLayout glowLayout(const RectF& r, const DisplayScale& scale = DisplayScale());
 
 // Draws a soft halo of the text in argb behind where drawSkinText puts the text: the text
-// thickened by a pixel, shrunk to a third and enlarged again with bilinear filtering.
+// thickened by a pixel, shrunk to a third and enlarged again with bilinear filtering (each
+// of them grown by the scale).
 void drawGlowText(const RectF& r, Gdiplus::GpGraphics* graphics, const wchar_t* text,
-                  Gdiplus::GpStringFormat* format, Gdiplus::GpFont* font, Argb argb);
+                  Gdiplus::GpStringFormat* format, Gdiplus::GpFont* font, Argb argb,
+                  const DisplayScale& scale = DisplayScale());
 
 // Whether the background in dc behind rect is dark: three samples across its middle row
 // (at 20%, 50% and 80% of the width) must all be dark.

@@ -35,7 +35,7 @@ UniqueGpFont createDefaultFont() {
     const std::string captionFace = systemCaptionFontFace();
     for (const std::string& face : {std::string(DefaultFontFace), captionFace}) {
         if (UniqueGpFontFamily family = familyFromName(face))
-            return fontOf(family.get(), 12.0f, Gdiplus::FontStyleRegular);
+            return fontOf(family.get(), DefaultFontSize, Gdiplus::FontStyleRegular);
     }
     return {};
 }
@@ -54,7 +54,7 @@ std::string systemCaptionFontFace(NonClientFont kind) {
         toUtf8(std::wstring_view(font->lfFaceName, ::wcsnlen(font->lfFaceName, LF_FACESIZE)));
     if (face == "Tahoma")
         face = DefaultFontFace;
-    if (!createFontOrFallback(face, 12.0f, Gdiplus::FontStyleRegular))
+    if (!createFontOrFallback(face, DefaultFontSize, Gdiplus::FontStyleRegular))
         return DefaultFontFace;
     return face;
 }

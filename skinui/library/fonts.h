@@ -13,6 +13,9 @@ namespace skinui {
 
 // The face the library falls back to: "宋体".
 extern const char* const DefaultFontFace;
+// The size of the default font, and of a control's own font when none is given (pixels at
+// 96 DPI).
+constexpr float DefaultFontSize = 12.0f;
 
 // Which of the system's non-client fonts systemCaptionFontFace reads.
 enum class NonClientFont { Menu = 1, Caption = 2, Message = 3 };

@@ -11,6 +11,8 @@
 
 namespace skinui {
 
+Library::Library() : captionButtons(IDR_CAPTION_BUTTONS, &captionButtonImage) {}
+
 Library& Library::instance() {
     static Library* library = new Library; // never destroyed, see library.h
     return *library;
@@ -30,12 +32,28 @@ void Library::startUp() {
     registerSkinWindowClass(defaultWindowProc);
 }
 
+Gdiplus::GpFont* Library::defaultFontFor(const DisplayScale& scale) {
+    if (scale.unscaled() || !defaultFont)
+        return defaultFont.get();
+    for (const auto& [dpi, font] : scaledDefaultFonts_)
+        if (dpi == scale.dpi())
+            return font.get();
+    UniqueGpFont font = createFontOrFallback(fontFamilyName(defaultFont.get()),
+                                             static_cast<float>(scale.px(DefaultFontSize)),
+                                             Gdiplus::FontStyleRegular, defaultFont.get());
+    if (!font)
+        return defaultFont.get();
+    scaledDefaultFonts_.emplace_back(scale.dpi(), std::move(font));
+    return scaledDefaultFonts_.back().second.get();
+}
+
 void Library::releaseAtExit() {
     messageBox.releaseWindow(); // before the window table
     windowTable.clear();
     windowTable.shrink_to_fit();
     messageBox.releaseControls(); // after it: no record refers to them any more
     messageBox.ownerImage.dispose();
+    captionButtons.release();
     captionButtonImage.dispose();
 }
 

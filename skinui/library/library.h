@@ -15,8 +15,10 @@
 // unregistered: the process end reclaims them. For the same reason the Library object
 // itself is never destroyed, so no GDI+ call can run from a static destructor.
 
+#include "skinui/library/display_scale.h"
 #include "skinui/library/message_box_objects.h"
 #include "skinui/library/window_table.h"
+#include "skinui/skin_image/scaled_picture.h"
 #include "skinui/skin_image/skin_image.h"
 #include "skinui/unique_handle.h"
 
@@ -26,6 +28,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace skinui {
 
@@ -60,6 +64,10 @@ class Library final {
     int osMajorVersion = 0;
     // 12 px regular "宋体" or a fallback; null when no face could be found.
     UniqueGpFont defaultFont;
+    // The default font for a window at `scale`: defaultFont at 96 DPI, else one of px(12)
+    // pixels in its family, made the first time a window of that DPI asks and kept, as
+    // defaultFont is. Null when defaultFont is.
+    Gdiplus::GpFont* defaultFontFor(const DisplayScale& scale);
     int defaultTimerPeriod = 0;
 
     // --- library-wide objects, in construction order ---
@@ -67,12 +75,16 @@ class Library final {
     WindowTable windowTable;
     // All caption buttons: a 729 x 20 sheet with alpha, loaded from the program's resources.
     SkinImage captionButtonImage;
+    // The same sheet drawn at 150 and 200 % too (decoded when a window of such a DPI first
+    // shows a caption button); its 100 % picture is captionButtonImage.
+    ScaledPicture captionButtons;
 
   private:
-    Library() = default;
+    Library();
     ~Library() = default;
 
     bool started_ = false;
+    std::vector<std::pair<int, UniqueGpFont>> scaledDefaultFonts_; // by DPI
 };
 
 // The module whose resources the library loads and whose instance its windows use.

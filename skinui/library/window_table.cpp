@@ -58,6 +58,11 @@ SkinWindow* windowObject(int windowIndex) {
     return record ? record->owner : nullptr;
 }
 
+DisplayScale windowScale(int windowIndex) {
+    const WindowRecord* record = windowRecord(windowIndex);
+    return record ? record->scale : DisplayScale();
+}
+
 SkinControl* elementObject(int windowIndex, int elementIndex) {
     ElementRecord* record = elementRecord(windowIndex, elementIndex);
     return record ? record->control : nullptr;

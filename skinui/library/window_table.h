@@ -8,6 +8,7 @@
 // across anything that may attach or detach a window.
 
 #include "skinui/drawing/frame_decorations.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/library/rect_f.h"
 #include "skinui/skin_window/back_buffer.h"
 
@@ -32,8 +33,10 @@ enum ElementType : int {
 // One element of a skinned window. Elements are not Win32 windows: the record says where
 // the element is and how to reach the control object the application owns.
 struct ElementRecord {
-    HWND hwnd = nullptr;            // the skinned window the element was created in
-    RectF bounds;                   // client coordinates; hit testing and repainting use it
+    HWND hwnd = nullptr; // the skinned window the element was created in
+    // In the window's pixels at its scale (the control keeps the 96-DPI rectangle it was
+    // given and this is that rectangle scaled); hit testing and repainting use it.
+    RectF bounds;
     int id = 0;                     // unique within the window
     SkinControl* control = nullptr; // the element's control object (not owned)
     int elementType = ElementNone;
@@ -48,6 +51,7 @@ struct WindowRecord {
     int fadeElements = 0;        // 1: elements fade into a new look on a timer
     int imageDrawMode = 0;       // 0: background picture at natural size; else stretched
     int opacity = 0;             // -1: ordinary window; 0..255: layered window
+    DisplayScale scale;          // the window's DPI: its monitor's, as the system says
     HWND hwnd = nullptr;
     // The surfaces, declared so that they are released layer, window buffer, frame, then
     // the window's DC.
@@ -85,6 +89,8 @@ int findElementIndex(int windowIndex, int elementId);
 WindowRecord* windowRecord(int windowIndex);
 ElementRecord* elementRecord(int windowIndex, int elementIndex);
 SkinWindow* windowObject(int windowIndex);
+// The scale of the window at that index; 96 DPI for an invalid index.
+DisplayScale windowScale(int windowIndex);
 SkinControl* elementObject(int windowIndex, int elementIndex);
 
 } // namespace skinui

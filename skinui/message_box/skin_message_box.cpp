@@ -11,6 +11,7 @@
 #include "skinui/message_box/skin_message_box.h"
 
 #include "skinui/drawing/text_wrapping.h"
+#include "skinui/library/dpi.h"
 #include "skinui/library/helpers.h"
 #include "skinui/library/library.h"
 #include "skinui/library/monitor_areas.h"
@@ -21,6 +22,7 @@
 #include "skinui/text_conversion.h"
 
 #include <bitset>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -62,10 +64,10 @@ void enableOwner() {
         ::EnableWindow(open->owner, TRUE);
 }
 
-// The text as the box shows it, and the box's size and text rectangle for it: measured
-// unwrapped in the library's font, and, when that would make the box wider than its monitor
-// allows, broken into lines that fit and measured again. Nothing is measured when the box
-// has no frame graphics yet: the box keeps its first size.
+// The text as the box shows it, and the box's size and text rectangle for it (in 96-DPI
+// pixels): measured unwrapped in the library's font for the box's scale, and, when that would
+// make the box wider than its monitor allows, broken into lines that fit and measured again.
+// Nothing is measured when the box has no frame graphics yet: the box keeps its first size.
 struct LaidOutText {
     std::string text;
     BoxGeometry geometry;
@@ -75,22 +77,28 @@ LaidOutText layOutText(HWND box, std::string_view text, int iconKind, const RECT
     const WindowRecord* record = windowRecord(findWindowIndex(box));
     if (!record)
         return laidOut;
+    const DisplayScale scale = record->scale;
     Gdiplus::GpGraphics* graphics = record->frame.graphics();
-    Gdiplus::GpFont* font = Library::instance().defaultFont.get();
-    laidOut.geometry = boxGeometry(iconKind, measureString(graphics, text, font, nullptr, RectF{}));
-    const int widest = maxBoxWidth(workArea);
+    Gdiplus::GpFont* font = Library::instance().defaultFontFor(scale);
+    // Measured in the box's pixels, laid out in 96-DPI ones.
+    const auto measure = [&](auto&& what) -> std::optional<RectF> {
+        const std::optional<RectF> measured = measureString(graphics, what, font, nullptr, RectF{});
+        return measured ? std::optional<RectF>(scale.toLogical(*measured)) : std::nullopt;
+    };
+    laidOut.geometry = boxGeometry(iconKind, measure(text));
+    const RECT layoutArea{0, 0, static_cast<LONG>(scale.toLogical(workArea.right - workArea.left)),
+                          static_cast<LONG>(scale.toLogical(workArea.bottom - workArea.top))};
+    const int widest = maxBoxWidth(layoutArea);
     if (laidOut.geometry.width <= widest)
         return laidOut;
     const std::wstring wrapped =
         wrapText(toWide(text.substr(0, text.find('\0'))), maxTextWidth(iconKind, widest),
                  [&](std::wstring_view line) {
-                     const std::optional<RectF> measured =
-                         measureString(graphics, line, font, nullptr, RectF{});
+                     const std::optional<RectF> measured = measure(line);
                      return measured ? double(measured->width) : 0.0;
                  });
     laidOut.text = toUtf8(wrapped);
-    laidOut.geometry = boxGeometry(
-        iconKind, measureString(graphics, std::wstring_view(wrapped), font, nullptr, RectF{}));
+    laidOut.geometry = boxGeometry(iconKind, measure(std::wstring_view(wrapped)));
     return laidOut;
 }
 
@@ -103,9 +111,8 @@ Gdiplus::GpImage* cloneWhole(Gdiplus::GpImage* picture) {
     gdip::GdipGetImageHeight(picture, &height);
     Gdiplus::GpBitmap* clone = nullptr;
     if (width == 0 || height == 0 ||
-        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height),
-                                   format, static_cast<Gdiplus::GpBitmap*>(picture),
-                                   &clone) != Gdiplus::Ok)
+        gdip::GdipCloneBitmapAreaI(0, 0, static_cast<INT>(width), static_cast<INT>(height), format,
+                                   static_cast<Gdiplus::GpBitmap*>(picture), &clone) != Gdiplus::Ok)
         return nullptr;
     return clone;
 }
@@ -149,12 +156,16 @@ void createButtons(HWND box, int buttonSet, int width, int height) {
     }
 }
 
-// After a size change: the created buttons moved to the re-layout places.
-void relayoutButtons(HWND, int width, int height) {
+// After a size change: the created buttons moved to the re-layout places (the box's layout
+// is in 96-DPI pixels, its size in its own).
+void relayoutButtons(HWND box, int width, int height) {
+    const DisplayScale scale = windowScale(findWindowIndex(box));
+    const int layoutWidth = static_cast<int>(std::lround(scale.logicalSize(width)));
+    const int layoutHeight = static_cast<int>(std::lround(scale.logicalSize(height)));
     for (int position = 1; position <= 3; ++position) {
         SkinButton& button = *objects().buttons[position - 1];
         if (button.isCreated())
-            button.move(buttonLayoutX(position, width), buttonY(height));
+            button.move(buttonLayoutX(position, layoutWidth), buttonY(layoutHeight));
     }
 }
 
@@ -320,9 +331,9 @@ int showSystemMessageBox(HWND owner, std::string_view text, const MessageBoxOpti
     const std::string message(text);
     const std::string title = options.title.value_or(DefaultTitle);
     const SystemMessageBox& show = objects().systemMessageBox;
-    const int pressed = show ? show(owner, message, title, flags)
-                             : ::MessageBoxW(owner, toWide(message).c_str(),
-                                             toWide(title).c_str(), flags);
+    const int pressed =
+        show ? show(owner, message, title, flags)
+             : ::MessageBoxW(owner, toWide(message).c_str(), toWide(title).c_str(), flags);
     if (!hasButtons || pressed < IDOK || pressed > IDNO)
         return ResultCancel;
     return pressed - 1;
@@ -344,21 +355,23 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
         return showSystemMessageBox(owner, text, options);
     const std::string title = options.title.value_or(DefaultTitle);
 
-    // On the owner's monitor (the primary one without an owner).
+    // On the owner's monitor (the primary one without an owner). The box's layout is in 96-DPI
+    // pixels; the window is made at the owner's scale (the system's without one) and laid
+    // out at its own once it exists.
     const MonitorAreas monitor = monitorAreasOf(owner);
     BoxGeometry geometry = boxGeometry(options.iconKind, std::nullopt);
-    POINT at = boxPlace(monitor, geometry.width, geometry.height);
-    const HWND box = ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(),
-                                       toWide(title).c_str(), BoxStyle, at.x, at.y,
-                                       geometry.width, geometry.height, owner, nullptr,
-                                       skinModule(), nullptr);
+    DisplayScale scale(owner && ::IsWindow(owner) ? windowDpi(owner) : systemDpi());
+    POINT at = boxPlace(monitor, scale.px(geometry.width), scale.px(geometry.height));
+    const HWND box =
+        ::CreateWindowExW(BoxExStyle, toWide(SkinWindowClassName).c_str(), toWide(title).c_str(),
+                          BoxStyle, at.x, at.y, scale.px(geometry.width), scale.px(geometry.height),
+                          owner, nullptr, skinModule(), nullptr);
     if (!box)
         return showSystemMessageBox(::IsWindow(owner) ? owner : nullptr, text, options);
     BoxCall call(box, owner);
 
     if (owner)
-        ::SendMessageW(box, WM_SETICON, ICON_SMALL,
-                       reinterpret_cast<LPARAM>(windowIconOf(owner)));
+        ::SendMessageW(box, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowIconOf(owner)));
     ::SetPropW(box, MessageBoxIconProperty,
                reinterpret_cast<HANDLE>(static_cast<INT_PTR>(options.iconKind)));
 
@@ -383,14 +396,17 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     // A wider or taller text grows the box; a text too wide for the monitor wraps.
     const LaidOutText laidOut = layOutText(box, text, options.iconKind, monitor.work);
     geometry = laidOut.geometry;
-    // Each growth places the box again; the width first.
-    if (geometry.grewWider) {
-        at = boxPlace(monitor, geometry.width, MessageBoxHeight);
-        ::MoveWindow(box, at.x, at.y, geometry.width, MessageBoxHeight, FALSE);
+    const DisplayScale made = scale;
+    scale = window.scale();
+    // Each growth places the box again; the width first. A box whose monitor has another
+    // scale than its owner's takes its size for that scale.
+    if (geometry.grewWider || scale != made) {
+        at = boxPlace(monitor, scale.px(geometry.width), scale.px(MessageBoxHeight));
+        ::MoveWindow(box, at.x, at.y, scale.px(geometry.width), scale.px(MessageBoxHeight), FALSE);
     }
     if (geometry.grewTaller) {
-        at = boxPlace(monitor, geometry.width, geometry.height);
-        ::MoveWindow(box, at.x, at.y, geometry.width, geometry.height, FALSE);
+        at = boxPlace(monitor, scale.px(geometry.width), scale.px(geometry.height));
+        ::MoveWindow(box, at.x, at.y, scale.px(geometry.width), scale.px(geometry.height), FALSE);
     }
 
     takeOwnersLook(owner, window);
@@ -406,7 +422,7 @@ int showSkinMessageBox(HWND owner, std::string_view text, const MessageBoxOption
     shared.label->tag(std::to_string(reinterpret_cast<UINT_PTR>(owner)));
 
     if (options.onCreated)
-        options.onCreated(box, geometry.width, geometry.height);
+        options.onCreated(box, scale.px(geometry.width), scale.px(geometry.height));
     if (options.iconKind != 0 && options.beep) {
         if (options.playBeep)
             options.playBeep(static_cast<UINT>(options.iconKind));

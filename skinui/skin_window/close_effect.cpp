@@ -1,5 +1,6 @@
 #include "skinui/skin_window/close_effect.h"
 
+#include "skinui/drawing/frame.h"
 #include "skinui/library/window_table.h"
 #include "skinui/skin_window/element_dispatch.h"
 #include "skinui/skin_window/skin_window.h"
@@ -8,7 +9,8 @@ namespace skinui {
 
 namespace gdip = Gdiplus::DllExports;
 
-std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int width, int height) {
+std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int width, int height,
+                                                const DisplayScale& scale) {
     std::vector<CloseEffectFrame> frames;
     if (effect == 0)
         return frames;
@@ -18,20 +20,22 @@ std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int wid
         return frames;
     }
     if (effect == 2) {
-        int s = 0;
+        const double k = scale.factor();
+        const int margin = scale.px(5);
+        double s = 0;
         for (int i = 1; i <= 20; ++i) {
             CloseEffectFrame frame;
             frame.alpha = opacity - (opacity / 20) * (i - 1);
             if (i <= 3) {
-                const double d = 1.5 * i;
+                const double d = 1.5 * i * k;
                 frame.x = frame.y = static_cast<int>(-d / 2);
                 frame.width = static_cast<int>(width + d);
                 frame.height = static_cast<int>(height + d);
             } else {
-                s += 2;
-                frame.x = frame.y = static_cast<int>(s / 2.0 - 5);
-                frame.width = static_cast<int>(width + 10.0 - s);
-                frame.height = static_cast<int>(height + 10.0 - s);
+                s += 2 * k;
+                frame.x = frame.y = static_cast<int>(s / 2.0 - margin);
+                frame.width = static_cast<int>(width + 2.0 * margin - s);
+                frame.height = static_cast<int>(height + 2.0 * margin - s);
             }
             frame.sleepMs = 15 - i > 0 ? 15 - i : 1;
             frames.push_back(frame);
@@ -47,10 +51,10 @@ std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int wid
     return frames;
 }
 
-int wipeLineAlpha(int alpha, int lines, int j) {
-    if (j < lines - 100)
+int wipeLineAlpha(int alpha, int lines, int j, int band) {
+    if (j < lines - band)
         return alpha;
-    return static_cast<int>(alpha / 100.0 * (lines - j));
+    return static_cast<int>(alpha / static_cast<double>(band) * (lines - j));
 }
 
 namespace {
@@ -121,8 +125,9 @@ void SkinWindow::wipeFrame(HDC destinationDC, int w, int h, int alpha, int offse
         return;
     const HDC layer = record->layer.dc();
     const int lines = (wipesColumns(mode) ? w : h) - offset;
+    const int band = record->scale.px(100);
     for (int j = 1; j <= lines; ++j) {
-        const int lineAlpha = wipeLineAlpha(alpha, lines, j);
+        const int lineAlpha = wipeLineAlpha(alpha, lines, j, band);
         switch (mode) {
         case 3:
             blend(destinationDC, w - j, 0, 1, h, layer, w - j, 0, 1, h, lineAlpha);

@@ -8,6 +8,8 @@
 //              from the right), 5 rows vanishing from the top, the rest rows from the bottom
 // After the last frame the window is shown fully transparent.
 
+#include "skinui/library/display_scale.h"
+
 #include <vector>
 
 namespace skinui {
@@ -22,15 +24,18 @@ struct CloseEffectFrame {
     int sleepMs = 0;
 };
 
-std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int width, int height);
+// The frames for a window width x height (its pixels). The zoom's steps and its 5-pixel
+// margin grow with the scale.
+std::vector<CloseEffectFrame> closeEffectFrames(int effect, int opacity, int width, int height,
+                                                const DisplayScale& scale = DisplayScale());
 
 // Wipes: true when the effect wipes columns (else rows).
 constexpr bool wipesColumns(int effect) {
     return effect == 3 || effect == 4;
 }
 
-// The alpha of line j (1-based) of a wipe frame with n lines left: the 100 lines nearest the
-// moving edge fade out.
-int wipeLineAlpha(int alpha, int lines, int j);
+// The alpha of line j (1-based) of a wipe frame with n lines left: the `band` lines nearest
+// the moving edge fade out (100 at 96 DPI).
+int wipeLineAlpha(int alpha, int lines, int j, int band = 100);
 
 } // namespace skinui

@@ -38,17 +38,18 @@ wchar_t upperCase(int character) {
 
 } // namespace
 
-SizingZone sizingZone(int x, int y, int width, int height) {
-    const bool top = y < 8;
-    const bool bottom = y > height - 10;
-    const bool left = x < 10;
-    const bool right = x > width - 10;
+SizingZone sizingZone(int x, int y, int width, int height, const DisplayScale& scale) {
+    const int narrow = scale.px(8), wide = scale.px(10);
+    const bool top = y < narrow;
+    const bool bottom = y > height - wide;
+    const bool left = x < wide;
+    const bool right = x > width - wide;
     if (top)
         return left ? SizingTopLeft : right ? SizingTopRight : SizingTop;
     if (bottom)
         return left ? SizingBottomLeft : right ? SizingBottomRight : SizingBottom;
     // The left band is narrower than the corners reach.
-    if (x < 8)
+    if (x < narrow)
         return SizingLeft;
     if (right)
         return SizingRight;
@@ -86,6 +87,10 @@ void SkinWindow::handleSize(HWND hwnd, int width, int height) {
     if (!record)
         return;
     windowSize_ = SIZE{width, height};
+    if (!changingDpi_) {
+        layoutWidth_ = record->scale.logicalSize(width);
+        layoutHeight_ = record->scale.logicalSize(height);
+    }
     record->windowBuffer.createBackBuffer(width, height);
     if (record->opacity != -1)
         record->layer.createBackBuffer(width, height);
@@ -264,7 +269,7 @@ bool SkinWindow::sizingBorderFilter(HWND hwnd, UINT message, LPARAM lParam) {
     if (::IsZoomed(hwnd))
         return false;
     const POINT point = pointFromLParam(lParam);
-    const SizingZone zone = sizingZone(point.x, point.y, windowSize_.cx, windowSize_.cy);
+    const SizingZone zone = sizingZone(point.x, point.y, windowSize_.cx, windowSize_.cy, scale());
     if (zone == SizingNone)
         return false;
     ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(sizingCursorId(zone))));

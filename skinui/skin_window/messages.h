@@ -25,6 +25,10 @@ enum RepaintHint : LPARAM {
     RepaintAny = -1, // the window was activated, or an area is repainted
 };
 
+// The system's DPI messages, newer than the Windows 7 headers the program is built with.
+constexpr UINT DpiChangedMessage = 0x02E0;       // WM_DPICHANGED (8.1 on)
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE (10, 1703 on)
+
 // A double click reaches the window's routing as WM_LBUTTONDOWN with this wParam.
 constexpr WPARAM DoubleClickMarker = 10086;
 

@@ -82,7 +82,8 @@ void SkinWindow::drawBackgroundLayer(const WindowRecord& window, int margin) {
     if (!graphics)
         return;
     const int cx = windowSize_.cx, cy = windowSize_.cy;
-    const RectF frame = frameRect(cx, cy, margin);
+    const DisplayScale& scale = window.scale;
+    const RectF frame = frameRect(cx, cy, margin, scale);
     Gdiplus::GpImage* picture = backgroundImage_.handle();
     const float iw = static_cast<float>(backgroundImage_.width());
     const float ih = static_cast<float>(backgroundImage_.height());
@@ -94,11 +95,11 @@ void SkinWindow::drawBackgroundLayer(const WindowRecord& window, int margin) {
         if (!picture)
             return;
         if (::IsRectEmpty(&backgroundMargins_))
-            drawImageAt(graphics, picture, makeRectF(0, 0, iw, ih));
+            drawImageAt(graphics, picture, scale.rect(makeRectF(0, 0, iw, ih)));
         else
             drawNineGrid(graphics, picture,
                          makeRectF(0, 0, static_cast<float>(cx), static_cast<float>(cy)),
-                         rectToRectF(backgroundMargins_));
+                         rectToRectF(backgroundMargins_), scale);
         return;
     }
 
@@ -110,16 +111,19 @@ void SkinWindow::drawBackgroundLayer(const WindowRecord& window, int margin) {
             drawImageAt(graphics, picture, frame);
             return;
         }
+        // At its natural size: its 96-DPI pixels at the window's scale.
         const float m = static_cast<float>(margin);
-        drawImageAt(graphics, picture, makeRectF(m, m, iw, ih));
+        drawImageAt(graphics, picture, scale.rect(makeRectF(m, m, iw, ih)));
         if (edgeEffect_ != 0) {
             const EdgeFadeSizes fade =
                 edgeFadeSizes(backgroundImage_.width(), backgroundImage_.height());
             const float fx = static_cast<float>(fade.fx), fy = static_cast<float>(fade.fy);
-            fillGradientRect(graphics, makeRectF(m, m + ih - fy + 1, iw + m, fy), rgbToArgb(bg, 0),
-                             rgbToArgb(bg, 255), Gdiplus::LinearGradientModeVertical);
-            fillGradientRect(graphics, makeRectF(m + iw - fx + 1, m, fx, ih + m), rgbToArgb(bg, 0),
-                             rgbToArgb(bg, 255), Gdiplus::LinearGradientModeHorizontal);
+            fillGradientRect(graphics, scale.rect(makeRectF(m, m + ih - fy + 1, iw + m, fy)),
+                             rgbToArgb(bg, 0), rgbToArgb(bg, 255),
+                             Gdiplus::LinearGradientModeVertical);
+            fillGradientRect(graphics, scale.rect(makeRectF(m + iw - fx + 1, m, fx, ih + m)),
+                             rgbToArgb(bg, 0), rgbToArgb(bg, 255),
+                             Gdiplus::LinearGradientModeHorizontal);
         }
         return;
     }
@@ -131,37 +135,48 @@ void SkinWindow::drawBackgroundLayer(const WindowRecord& window, int margin) {
     if (frameStyle_ == 0)
         fillRect(graphics, frame, fill);
     else
-        drawRoundRect(graphics, frame, 7.0f, fill, true, 0, false);
+        drawRoundRect(graphics, frame, scale.exactf(7), fill, true, 0, false);
     if (!picture)
         return;
     UniqueGpImageAttributes attributes = opacityAttributes(alpha);
     if (frameStyle_ == 0 && window.imageDrawMode == 0)
         drawBackgroundImage(graphics, backgroundImage_, frame, 0, fill, 0, attributes.get(),
-                            edgeEffect_ != 0);
+                            edgeEffect_ != 0, scale);
     else if (frameStyle_ == 0)
         gdip::GdipDrawImageRectRect(graphics, picture, frame.x, frame.y, frame.width, frame.height,
                                     0, 0, iw, ih, Gdiplus::UnitPixel, attributes.get(), nullptr,
                                     nullptr);
     else
-        drawBackgroundImage(graphics, backgroundImage_, frame, 9, fill, window.imageDrawMode,
-                            attributes.get(), edgeEffect_ != 0);
+        drawBackgroundImage(graphics, backgroundImage_, frame, scale.px(9), fill,
+                            window.imageDrawMode, attributes.get(), edgeEffect_ != 0, scale);
 }
 
 void SkinWindow::drawCaptionIcon(const WindowRecord& window, int margin) {
-    const int at = margin + 6;
+    const RectF place = captionIconRect(margin, window.scale);
+    const int at = static_cast<int>(place.x);
+    const int size = static_cast<int>(place.width);
     SkinImage icon;
     if (HICON handle = windowIconOf(window.hwnd))
         icon.createFromIcon(handle);
     if (icon.handle() && window.windowBuffer.graphics()) {
-        gdip::GdipDrawImageRectRect(
-            window.windowBuffer.graphics(), icon.handle(), static_cast<float>(at),
-            static_cast<float>(at), 16, 16, 0, 0, static_cast<float>(icon.width()),
-            static_cast<float>(icon.height()), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-        flush(window.windowBuffer.graphics());
+        Gdiplus::GpGraphics* graphics = window.windowBuffer.graphics();
+        // The small icon is made for the system's DPI; at another scale an icon of another
+        // size is resampled with a good filter (at 96 DPI it is drawn as it always was).
+        const bool resized =
+            !window.scale.unscaled() && (icon.width() != size || icon.height() != size);
+        if (resized)
+            gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeHighQualityBicubic);
+        gdip::GdipDrawImageRectRect(graphics, icon.handle(), place.x, place.y, place.width,
+                                    place.height, 0, 0, static_cast<float>(icon.width()),
+                                    static_cast<float>(icon.height()), Gdiplus::UnitPixel, nullptr,
+                                    nullptr, nullptr);
+        if (resized)
+            gdip::GdipSetInterpolationMode(graphics, Gdiplus::InterpolationModeDefault);
+        flush(graphics);
     }
     if (window.frame.dc() && window.windowBuffer.dc())
-        ::BitBlt(window.frame.dc(), at, at, 16, 16, window.windowBuffer.dc(), at, at, SRCCOPY);
-    iconElement_.move(at, at);
+        ::BitBlt(window.frame.dc(), at, at, size, size, window.windowBuffer.dc(), at, at, SRCCOPY);
+    iconElement_.moveToPixels(place.x, place.y, true);
 }
 
 int SkinWindow::redrawWindow(std::optional<std::span<const std::uint8_t>> imageBytes,
@@ -231,25 +246,28 @@ int SkinWindow::composeAndPresent(std::optional<std::span<const std::uint8_t>> i
     WindowRecord& record = *windowRecord(windowIndex_);
     Gdiplus::GpGraphics* frameGraphics = window->frame.graphics();
     if (frameStyle_ != 1) {
+        const DisplayScale& scale = record.scale;
         if (!layered) {
             // Setting a window region costs a round of the window manager's shape machinery
             // and a repaint, and a redraw nearly always asks for the region the window has.
-            const RegionShape shape{cx, cy, margin, frameStyle_};
+            // Its margin and corner are the window's pixels.
+            const RegionShape shape{cx, cy, scale.px(margin), scale.px(frameStyle_)};
             if (appliedRegion_ != shape) {
-                applyWindowRegion(hwnd, cx, cy, margin, frameStyle_);
+                applyWindowRegion(hwnd, cx, cy, shape.margin, shape.corner);
                 appliedRegion_ = shape;
             }
         }
         const bool shadow = layered && margin > 0;
-        if (record.decorations.prepare(cx, cy, margin, frameStyle_, shadow)) {
+        if (record.decorations.prepare(cx, cy, margin, frameStyle_, shadow, scale)) {
             flush(frameGraphics); // what GDI+ drew so far, before GDI blends over it
             record.decorations.stampBorder(record.frame.dc());
             if (shadow)
                 record.decorations.stampShadow(record.frame.dc());
         } else {
-            drawWindowBorder(frameGraphics, cx, cy, margin, frameStyle_);
+            drawWindowBorder(frameGraphics, cx, cy, margin, frameStyle_, scale);
             if (shadow)
-                drawWindowShadow(frameGraphics, frameRect(cx, cy, margin), frameStyle_, 0x000000);
+                drawWindowShadow(frameGraphics, frameRect(cx, cy, margin, scale), frameStyle_,
+                                 0x000000, scale);
         }
     }
     flush(frameGraphics);
@@ -305,12 +323,16 @@ Gdiplus::GpImage* SkinWindow::backgroundImageHandle(std::optional<Gdiplus::GpIma
 void SkinWindow::layoutCaptionButtons(int margin) {
     if (captionFlags_ == 0)
         return;
-    int x = windowSize_.cx - margin - 3;
+    // From the window's right edge, in its pixels: each button's left edge lies px() of its
+    // 96-DPI distance from that edge, and each is as wide as its picture at the scale.
+    const DisplayScale scale = windowScale(windowIndex_);
+    int distance = margin + 3;
     if (captionFlags_ & CaptionClose)
-        x -= 11;
+        distance += 11;
     for (const auto& button : captionButtons_) {
-        x -= 28;
-        button->move(x, margin + 1);
+        distance += 28;
+        button->moveToPixels(static_cast<float>(windowSize_.cx - scale.px(distance)),
+                             static_cast<float>(scale.px(margin + 1)), true);
     }
 }
 
@@ -340,12 +362,14 @@ void SkinWindow::redrawElements(int elementId, bool single, bool direct) {
     }
 }
 
-// Whether an area lies wholly inside the band the border and shadow never touch.
-static bool frameEdgesUntouched(const RectF& area, int width, int height, int margin) {
-    const double inner = margin + 3;
+// Whether an area lies wholly inside the band the border and shadow never touch: margin + 3
+// pixels in from every edge at 96 DPI.
+static bool frameEdgesUntouched(const RectF& area, int width, int height, int margin,
+                                const DisplayScale& scale) {
+    const double inner = scale.px(margin + 3);
     return area.x - inner >= -RectTolerance && area.y - inner >= -RectTolerance &&
-           double(area.x) + area.width - (width - 3 - margin) <= RectTolerance &&
-           double(area.y) + area.height - (height - 3 - margin) <= RectTolerance;
+           double(area.x) + area.width - (width - inner) <= RectTolerance &&
+           double(area.y) + area.height - (height - inner) <= RectTolerance;
 }
 
 void restoreFrameEdges(int windowIndex, const RectF& area, bool redrawDecorations) {
@@ -355,25 +379,26 @@ void restoreFrameEdges(int windowIndex, const RectF& area, bool redrawDecoration
     const int frameStyle = window->owner->frameStyle();
     if (frameStyle == 1)
         return;
+    const DisplayScale scale = window->scale;
     const int margin = frameMargin(window->hwnd);
     const int width = window->windowRect.right - window->windowRect.left;
     const int height = window->windowRect.bottom - window->windowRect.top;
-    if (frameEdgesUntouched(area, width, height, margin))
+    if (frameEdgesUntouched(area, width, height, margin, scale))
         return;
     Gdiplus::GpGraphics* graphics = window->frame.graphics();
     if (!graphics)
         return;
     const bool layered = window->opacity != -1;
     const bool stamps =
-        redrawDecorations &&
-        window->decorations.prepare(width, height, margin, frameStyle, layered && margin > 0);
+        redrawDecorations && window->decorations.prepare(width, height, margin, frameStyle,
+                                                         layered && margin > 0, scale);
     if (redrawDecorations) {
         if (stamps) {
             flush(graphics);
             window->decorations.stampBorder(window->frame.dc(), clipPixels(area));
         } else {
             setClipRect(graphics, area, Gdiplus::CombineModeReplace);
-            drawWindowBorder(graphics, width, height, margin, frameStyle);
+            drawWindowBorder(graphics, width, height, margin, frameStyle, scale);
             resetClip(graphics);
         }
     }
@@ -381,11 +406,12 @@ void restoreFrameEdges(int windowIndex, const RectF& area, bool redrawDecoration
         // The whole margin band goes back to transparent, then the shadow onto it.
         // Cleared strip by strip: a clear clipped to "all but the frame" costs GDI+ far more
         // than four small rectangular ones.
-        const RectF frame = frameRect(width, height, margin);
+        const RectF frame = frameRect(width, height, margin, scale);
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        const float m = static_cast<float>(margin);
-        for (const RectF& strip : {makeRectF(0, 0, w, m), makeRectF(0, h - m, w, m),
-                                   makeRectF(0, m, m, h - 2 * m), makeRectF(w - m, m, m, h - 2 * m)}) {
+        const float m = frame.x;
+        for (const RectF& strip :
+             {makeRectF(0, 0, w, m), makeRectF(0, h - m, w, m), makeRectF(0, m, m, h - 2 * m),
+              makeRectF(w - m, m, m, h - 2 * m)}) {
             setClipRect(graphics, strip, Gdiplus::CombineModeReplace);
             gdip::GdipGraphicsClear(graphics, rgbToArgb(0xFFFFFF, 0));
         }
@@ -394,7 +420,7 @@ void restoreFrameEdges(int windowIndex, const RectF& area, bool redrawDecoration
             flush(graphics);
             window->decorations.stampShadow(window->frame.dc());
         } else if (redrawDecorations) {
-            drawWindowShadow(graphics, frame, frameStyle, 0x000000);
+            drawWindowShadow(graphics, frame, frameStyle, 0x000000, scale);
         }
     }
 }
@@ -406,8 +432,9 @@ void SkinWindow::setCaptionTitle(std::string_view text, bool restoreBackground, 
     if (!window)
         return;
     const int margin = frameMargin(window->hwnd);
+    const DisplayScale scale = window->scale;
     const RectF title = captionTitleRect(windowSize_.cx, margin, captionFlags_,
-                                         static_cast<int>(captionButtons_.size()));
+                                         static_cast<int>(captionButtons_.size()), scale);
     if (title.width <= RectTolerance)
         return;
     const RECT box = rectFToRect(title);
@@ -419,10 +446,10 @@ void SkinWindow::setCaptionTitle(std::string_view text, bool restoreBackground, 
     // and this glow looks the same on every system.
     flush(window->windowBuffer.graphics());
     const COLORREF color = isBackgroundDark(window->windowBuffer.dc(), title) ? 0xFFFFFF : 0x000000;
-    drawSkinText(title, window->frame.graphics(), text, Library::instance().defaultFont.get(),
+    drawSkinText(title, window->frame.graphics(), text, Library::instance().defaultFontFor(scale),
                  rgbToArgb(color, 225), TextAlignNearMiddle,
                  Gdiplus::StringTrimmingEllipsisCharacter, Gdiplus::HotkeyPrefixNone, 0,
-                 TextEffectGlow);
+                 TextEffectGlow, AutomaticEffectColor, scale);
     if (present)
         repaintArea(windowIndex_, title, true, false);
 }

@@ -1,6 +1,8 @@
 #include "skinui/skin_window/skin_window.h"
 
+#include "skinui/controls/skin_control.h"
 #include "skinui/library/color.h"
+#include "skinui/library/dpi.h"
 #include "skinui/library/window_table.h"
 #include "skinui/skin_window/messages.h"
 #include "skinui/skin_window/redraw_window.h"
@@ -115,11 +117,14 @@ void SkinWindow::setUpWindow(HWND hwnd, int imageDrawMode, int fadeElements, int
     record.imageDrawMode = imageDrawMode;
     record.fadeElements = fadeElements;
     record.opacity = opacity;
+    record.scale = DisplayScale(windowDpi(hwnd));
     const WNDPROC procedure = bindWindowHandle(hwnd);
 
     ::GetWindowRect(hwnd, &record.windowRect);
     windowSize_ = SIZE{record.windowRect.right - record.windowRect.left,
                        record.windowRect.bottom - record.windowRect.top};
+    layoutWidth_ = record.scale.logicalSize(windowSize_.cx);
+    layoutHeight_ = record.scale.logicalSize(windowSize_.cy);
     record.windowDC = WindowDc(hwnd);
 
     // The frame buffer is as large as any window can be tracked to, so that sizing and
@@ -170,6 +175,51 @@ void SkinWindow::buildCaptionParts() {
     }
     if (captionFlags_ & CaptionIcon)
         iconElement_.create(hwnd_, margin + 6, margin + 6, 16, 16);
+}
+
+DisplayScale SkinWindow::scale() const {
+    return windowScale(windowIndex_);
+}
+
+SIZE SkinWindow::sizeForDpi(int dpi) const {
+    const DisplayScale scale(dpi);
+    return SIZE{scale.px(layoutWidth_), scale.px(layoutHeight_)};
+}
+
+void SkinWindow::handleDpiChanged(HWND hwnd, int dpi, const RECT& suggested) {
+    WindowRecord* record = windowRecord(windowIndex_);
+    if (!record)
+        return;
+    record->scale = DisplayScale(dpi);
+    // Every element where its 96-DPI rectangle lies at the new scale; the caption buttons
+    // and the icon are placed again by the redraw. A tip's area follows its element.
+    for (ElementRecord& element : record->elements) {
+        if (!element.control)
+            continue;
+        SkinControl& control = *element.control;
+        element.bounds = record->scale.rect(control.bounds_);
+        if (control.toolId_ != 0 && tooltipWindow_) {
+            control.toolRect_ =
+                RECT{static_cast<LONG>(element.bounds.x), static_cast<LONG>(element.bounds.y),
+                     static_cast<LONG>(element.bounds.x + element.bounds.width),
+                     static_cast<LONG>(element.bounds.y + element.bounds.height)};
+            TOOLINFOW info{};
+            info.cbSize = TTTOOLINFOW_V2_SIZE;
+            info.hwnd = hwnd;
+            info.uId = control.toolId_;
+            info.rect = control.toolRect_;
+            ::SendMessageW(tooltipWindow_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+        }
+    }
+    // The suggested rectangle as it is. A new size rebuilds the buffers and redraws the
+    // window (handleSize); the same size redraws it here. Either way once.
+    const SIZE before = windowSize_;
+    changingDpi_ = true;
+    ::SetWindowPos(hwnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    changingDpi_ = false;
+    if (windowRecord(windowIndex_) && windowSize_.cx == before.cx && windowSize_.cy == before.cy)
+        redrawWindow(std::nullopt, backgroundColor_, false);
 }
 
 void SkinWindow::setElementCallback(ElementEvent event, ElementCallback callback) {

@@ -21,6 +21,7 @@
 
 #include "skinui/controls/skin_caption_button.h"
 #include "skinui/controls/skin_picture.h"
+#include "skinui/library/display_scale.h"
 #include "skinui/library/rect_f.h"
 #include "skinui/skin_image/skin_image.h"
 
@@ -94,10 +95,11 @@ enum SizingZone : int {
     SizingBottomRight = WMSZ_BOTTOMRIGHT,
 };
 
-// The zone of the client point (x, y) in a window of width x height: the top band is 8
-// pixels deep, the bottom and right bands 10 wide, the left band 8; the corners reach 10
-// pixels along the top and bottom.
-SizingZone sizingZone(int x, int y, int width, int height);
+// The zone of the client point (x, y) in a window of width x height (its pixels): the top
+// band is 8 pixels deep, the bottom and right bands 10 wide, the left band 8; the corners
+// reach 10 pixels along the top and bottom (at 96 DPI; each px() of that at a scale).
+SizingZone sizingZone(int x, int y, int width, int height,
+                      const DisplayScale& scale = DisplayScale());
 // The system cursor shown over a zone (IDC_SIZE...); 0 for SizingNone.
 int sizingCursorId(SizingZone zone);
 
@@ -218,6 +220,15 @@ class SkinWindow final {
     bool sizingBorderFilter(HWND hwnd, UINT message, LPARAM lParam);
     // Draws the caption title; WM_SETTEXT calls it.
     void setCaptionTitle(std::string_view text, bool restoreBackground, bool present);
+    // WM_DPICHANGED: the window takes the new DPI and the rectangle the system suggests, as
+    // it is; every element's rectangle, the buffers, fonts, region, border, shadow and
+    // pictures are made anew for the new scale and the window is redrawn once.
+    void handleDpiChanged(HWND hwnd, int dpi, const RECT& suggested);
+    // WM_GETDPISCALEDSIZE: the size the window will have at `dpi`, its layout size (in
+    // 96-DPI pixels, kept across moves between monitors) at that scale. A move back and
+    // forth between two monitors thus gives the window its first size again, never one a
+    // pixel off that grows or shrinks with each move.
+    SIZE sizeForDpi(int dpi) const;
 
     // --- properties and switches ---
     // Getter-setters: a given value is stored (look properties redraw the window); the
@@ -306,6 +317,9 @@ class SkinWindow final {
 
     // --- state ---
     bool isAttached() const { return previousWndProc_ != nullptr; }
+    // The window's DPI as a scale: its monitor's when it was attached, then the one the
+    // system gives it with WM_DPICHANGED; 96 DPI while not attached.
+    DisplayScale scale() const;
     HWND hwnd() const { return hwnd_; }
     int windowIndex() const { return windowIndex_; }
     int focusedElement() const { return focusedElement_; }
@@ -324,6 +338,10 @@ class SkinWindow final {
     int edgeEffect() const { return edgeEffect_; }
     int closeEffect() const { return closeEffect_; }
     SIZE windowSize() const { return windowSize_; }
+    // The window's size in 96-DPI pixels: set when it is attached and whenever its size
+    // changes, except by a change of DPI, which keeps it.
+    double layoutWidth() const { return layoutWidth_; }
+    double layoutHeight() const { return layoutHeight_; }
     HMENU systemMenu() const { return systemMenu_; }
     // The tooltip control of the window's elements; null until an element first gets a
     // tip text. ensureTooltipWindow makes it then (creating one costs a top-level window).
@@ -388,7 +406,9 @@ class SkinWindow final {
         bool operator==(const RegionShape&) const = default;
     };
     std::optional<RegionShape> appliedRegion_;
-    std::optional<SIZE> deferredSize_;  // a WM_SIZE that came in during a redraw
+    std::optional<SIZE> deferredSize_; // a WM_SIZE that came in during a redraw
+    double layoutWidth_ = 0, layoutHeight_ = 0;
+    bool changingDpi_ = false; // the size changes now come from a new DPI
     COLORREF backgroundColor_ = 0;
     bool captureActive_ = false;
     int frameStyle_ = 0;

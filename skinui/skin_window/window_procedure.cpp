@@ -125,7 +125,7 @@ LRESULT SkinWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
         if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0))
             workArea = RECT{};
         fillSizeLimits(*reinterpret_cast<MINMAXINFO*>(lParam), workArea, captionButtons_.size(),
-                       captionFlags_);
+                       captionFlags_, record->scale);
         return forwardMessage(hwnd, message, wParam, lParam, 0);
     }
     case WM_WINDOWPOSCHANGING:
@@ -213,6 +213,18 @@ LRESULT SkinWindow::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPAR
         }
         ::ReleaseCapture();
         break;
+    case DpiChangedMessage:
+        // The application's procedure gets it afterwards, for what the skin does not own.
+        if (lParam)
+            handleDpiChanged(hwnd, LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        break;
+    case GetDpiScaledSizeMessage: {
+        const LRESULT hooked = forwardMessage(hwnd, message, wParam, lParam);
+        if (hooked || !lParam)
+            return hooked;
+        *reinterpret_cast<SIZE*>(lParam) = sizeForDpi(static_cast<int>(wParam));
+        return TRUE;
+    }
     case RegisterMnemonicMessage:
         return storeMnemonic(wParam, lParam);
     case BackgroundImageMessage:
@@ -231,7 +243,8 @@ void SkinWindow::handleLeftPress(HWND hwnd, int element, WPARAM wParam, LPARAM l
     if (wParam == DoubleClickMarker) {
         if (element == 0) {
             const POINT point = pointFromLParam(lParam);
-            if (point.y < 25 && (captionFlags_ & CaptionMaximize)) {
+            // The caption band: the top 25 pixels at 96 DPI.
+            if (point.y < scale().px(25) && (captionFlags_ & CaptionMaximize)) {
                 ::SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
                 ::PostMessageW(hwnd, WM_SYSCOMMAND, ::IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
                 ::SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
@@ -252,8 +265,8 @@ void SkinWindow::showSystemMenu(HWND hwnd, LPARAM lParam) {
     if (!record)
         return;
     const POINT point = pointFromLParam(lParam);
-    const int x = static_cast<int>(record->windowRect.left + point.x + 5);
-    const int y = static_cast<int>(record->windowRect.top + point.y + 10);
+    const int x = static_cast<int>(record->windowRect.left + point.x + record->scale.px(5));
+    const int y = static_cast<int>(record->windowRect.top + point.y + record->scale.px(10));
     ::SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
     if (systemMenu_)
         ::TrackPopupMenu(systemMenu_, 0, x, y, 0, hwnd, nullptr);
@@ -261,13 +274,14 @@ void SkinWindow::showSystemMenu(HWND hwnd, LPARAM lParam) {
 }
 
 void fillSizeLimits(MINMAXINFO& info, const RECT& workArea, std::size_t captionButtonCount,
-                    int captionFlags) {
+                    int captionFlags, const DisplayScale& scale) {
     const LONG width = workArea.right - workArea.left;
     const LONG height = workArea.bottom - workArea.top;
     info.ptMaxSize = POINT{width + 1, height};
     info.ptMaxPosition = POINT{workArea.left, workArea.top};
     const LONG closeExtra = (captionFlags & CaptionClose) ? 11 : 0;
-    info.ptMinTrackSize = POINT{28 * static_cast<LONG>(captionButtonCount) + closeExtra + 40, 40};
+    info.ptMinTrackSize =
+        POINT{scale.px(28 * static_cast<LONG>(captionButtonCount) + closeExtra + 40), scale.px(40)};
 }
 
 bool placeOnStateChange(WINDOWPOS& position, int screenWidth, int screenHeight) {

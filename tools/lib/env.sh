@@ -169,6 +169,15 @@ can_run_wine32() {
     /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
+# Sets the prefix's DPI (HKCU\Control Panel\Desktop, LogPixels) and restarts the wineserver,
+# which reads it when it starts: every program of the prefix then runs at that DPI (Wine has
+# one DPI for all monitors and stretches nothing).
+set_wine_dpi() {
+    /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$1" /f >/dev/null 2>&1
+    start_wineserver
+}
+
 stop_wineserver() {
     wineserver -k >/dev/null 2>&1 || true
 }

@@ -79,6 +79,7 @@ def dilate(mask, radius=1):
 
 CAPTION_W, CAPTION_H = 729, 20
 CELL_TOP, CELL_BOTTOM = 2, 20          # cells are read from rows 2..19
+CELL_READ = 19                         # the program reads 19 rows from row 2: one past the end
 CLOSE_CELLS = (0, 40, 80)
 CLOSE_WIDTH = 39
 BUTTON_WIDTH = 28
@@ -95,6 +96,12 @@ RED_HOVER, RED_PRESSED = (224, 34, 46), (160, 16, 28)
 BLUE_HOVER, BLUE_PRESSED = (44, 126, 220), (24, 84, 160)
 
 
+def px(v, k):
+    """A length of the 100 % design at scale k in whole pixels, rounded half up: the
+    program's rounding rule (skinui/library/display_scale.h)."""
+    return int(math.floor(v * k + 0.5))
+
+
 def _outline_rect(x0, y0, x1, y1, t=1.0):
     """Pixel-crisp rectangle frame of thickness t (outer edge given)."""
     outer = oriented(rect(x0, y0, x1, y1)[0], True)
@@ -102,74 +109,87 @@ def _outline_rect(x0, y0, x1, y1, t=1.0):
     return [outer, inner]
 
 
-def caption_glyph(kind, cx, cy):
-    """Glyph shape centred on (cx, cy); cx, cy fall on pixel boundaries."""
+def caption_glyph(kind, cx, cy, k=1.0):
+    """Glyph shape centred on (cx, cy) at scale k (pixels); the straight edges of the
+    rectilinear glyphs fall on whole pixels and their lines are whole pixels thick."""
+    u = lambda v: px(v, k)          # noqa: E731 - an offset snapped to whole pixels
+    t = max(1, px(1, k))            # a one-pixel line at this scale
     if kind == "close":
-        d = 4.6
-        return stroke([(cx - d, cy - d), (cx + d, cy + d)], 1.35) + \
-            stroke([(cx - d, cy + d), (cx + d, cy - d)], 1.35)
+        d = 4.6 * k
+        return stroke([(cx - d, cy - d), (cx + d, cy + d)], 1.35 * k) + \
+            stroke([(cx - d, cy + d), (cx + d, cy - d)], 1.35 * k)
     if kind == "maximize":
-        return _outline_rect(cx - 5, cy - 5, cx + 5, cy + 5)
+        return _outline_rect(cx - u(5), cy - u(5), cx + u(5), cy + u(5), t)
     if kind == "restore":
-        back = [[(cx - 3, cy - 5), (cx + 5, cy - 5), (cx + 5, cy + 3), (cx + 4, cy + 3),
-                 (cx + 4, cy - 4), (cx - 3, cy - 4)]]
+        back = [[(cx - u(3), cy - u(5)), (cx + u(5), cy - u(5)), (cx + u(5), cy + u(3)),
+                 (cx + u(5) - t, cy + u(3)), (cx + u(5) - t, cy - u(5) + t), (cx - u(3), cy - u(5) + t)]]
         back = [oriented(back[0])]
-        return back + _outline_rect(cx - 5, cy - 3, cx + 3, cy + 5)
+        return back + _outline_rect(cx - u(5), cy - u(3), cx + u(3), cy + u(5), t)
     if kind == "minimize":
-        return rect(cx - 5, cy, cx + 5, cy + 1)
+        return rect(cx - u(5), cy, cx + u(5), cy + t)
     if kind == "menu":
-        bar = rect(cx - 5, cy - 4, cx + 5, cy - 3)
-        tri = [oriented([(cx - 4.5, cy - 0.5), (cx + 4.5, cy - 0.5), (cx, cy + 4.5)])]
+        bar = rect(cx - u(5), cy - u(4), cx + u(5), cy - u(4) + t)
+        tri = [oriented([(cx - 4.5 * k, cy - 0.5 * k), (cx + 4.5 * k, cy - 0.5 * k), (cx, cy + 4.5 * k)])]
         return bar + tri
     if kind == "skin":
-        pts = [(cx - 2.2, cy - 5.2), (cx - 6.2, cy - 3.0), (cx - 4.6, cy + 0.2), (cx - 3.4, cy - 0.4),
-               (cx - 3.4, cy + 5.4), (cx + 3.4, cy + 5.4), (cx + 3.4, cy - 0.4), (cx + 4.6, cy + 0.2),
-               (cx + 6.2, cy - 3.0), (cx + 2.2, cy - 5.2)]
-        collar = [(cx + 2.2, cy - 5.2), (cx, cy - 3.4), (cx - 2.2, cy - 5.2)]
-        return stroke(pts + collar[1:], 1.1, closed=True)
+        pts = [(cx + dx * k, cy + dy * k) for dx, dy in (
+            (-2.2, -5.2), (-6.2, -3.0), (-4.6, 0.2), (-3.4, -0.4), (-3.4, 5.4), (3.4, 5.4),
+            (3.4, -0.4), (4.6, 0.2), (6.2, -3.0), (2.2, -5.2))]
+        collar = [(cx + 2.2 * k, cy - 5.2 * k), (cx, cy - 3.4 * k), (cx - 2.2 * k, cy - 5.2 * k)]
+        return stroke(pts + collar[1:], 1.1 * k, closed=True)
     if kind == "feedback":
-        body = rounded_rect(cx - 6, cy - 5, cx + 6, cy + 3, 2.2)[0]
-        outer = stroke(body, 1.1, closed=True)
-        tail = stroke([(cx - 3.0, cy + 3.0), (cx - 3.6, cy + 6.0), (cx + 0.2, cy + 3.0)], 1.1)
+        body = rounded_rect(cx - 6 * k, cy - 5 * k, cx + 6 * k, cy + 3 * k, 2.2 * k)[0]
+        outer = stroke(body, 1.1 * k, closed=True)
+        tail = stroke([(cx - 3.0 * k, cy + 3.0 * k), (cx - 3.6 * k, cy + 6.0 * k),
+                       (cx + 0.2 * k, cy + 3.0 * k)], 1.1 * k)
         dots = []
         for dx in (-3, 0, 3):
-            dots += circle(cx + dx, cy - 1.0, 0.85)
+            dots += circle(cx + dx * k, cy - 1.0 * k, 0.85 * k)
         return outer + tail + [oriented(d) for d in dots]
     if kind == "settings":
         teeth = 8
         pts = []
         for i in range(teeth * 4):
             a = 2 * math.pi * i / (teeth * 4) + math.pi / 8
-            r = 6.0 if (i % 4) in (1, 2) else 4.4
+            r = (6.0 if (i % 4) in (1, 2) else 4.4) * k
             pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-        hole = oriented(circle(cx, cy, 1.9, n=24)[0], False)
+        hole = oriented(circle(cx, cy, 1.9 * k, n=24)[0], False)
         return [oriented(pts), hole]
     raise ValueError(kind)
 
 
-def caption_buttons():
-    cv = Canvas(CAPTION_W, CAPTION_H)
+def caption_buttons(k=1.0):
+    """The caption-button sheet at scale k (1, 1.5, 2). Each cell lies at px() of its
+    100 % edges, where the program reads it, so a cell is exactly as large as the button
+    it is drawn on."""
+    # The program reads each cell as 19 rows from row 2, one row past the bottom of the 100 %
+    # sheet; the larger sheets hold that row (transparent), so that every cell the program
+    # reads lies wholly inside them and is copied pixel for pixel.
+    height = px(CAPTION_H, k) if k == 1 else px(CELL_TOP + CELL_READ, k)
+    cv = Canvas(px(CAPTION_W, k), height)
     cells = [("close", x, CLOSE_WIDTH, state) for x, state in zip(CLOSE_CELLS, range(3))]
     for kind, xs in BUTTON_CELLS.items():
         cells += [(kind, x, BUTTON_WIDTH, state) for x, state in zip(xs, range(3))]
+    top, bottom = px(CELL_TOP, k), px(CELL_BOTTOM, k)
     for kind, x, w, state in cells:
+        left, right = px(x, k), px(x + w, k)
         if state:
             if kind == "close":
                 color = RED_HOVER if state == 1 else RED_PRESSED
             else:
                 color = BLUE_HOVER if state == 1 else BLUE_PRESSED
-            top, bottom = tuple(min(255, c + 18) for c in color), color
-            cv.fill(rect(x, CELL_TOP, x + w, CELL_BOTTOM),
-                    Linear((0, CELL_TOP), (0, CELL_BOTTOM), [(0, top), (1, bottom)]))
-        cx = x + w // 2 + (0.5 if kind == "close" else 0.0)
-        cy = (CELL_TOP + CELL_BOTTOM) // 2
-        glyph = caption_glyph(kind, cx, cy)
+            light = tuple(min(255, c + 18) for c in color)
+            cv.fill(rect(left, top, right, bottom),
+                    Linear((0, top), (0, bottom), [(0, light), (1, color)]))
+        cx = left + (right - left) / 2
+        cy = (top + bottom) // 2
+        glyph = caption_glyph(kind, cx, cy, k)
         m = cv.mask(glyph)
         # a faint dark halo keeps the white glyph readable on light skins
-        halo = dilate(m).subtract(m)
+        halo = dilate(m, max(1, px(1, k))).subtract(m)
         cv.fill_mask(halo, Solid((0, 0, 0), 0.38 if state == 0 else 0.22))
         cv.fill_mask(m, Solid(WHITE))
-    return CAPTION_W, CAPTION_H, cv.rgba_bytes()
+    return cv.w, cv.h, cv.rgba_bytes()
 
 
 # ---------------------------------------------------------------------------
@@ -179,7 +199,7 @@ def caption_buttons():
 def _disc_icon(cv, ox, top, bottom):
     """Glossy disc with a soft shadow in a 40 x 40 cell at x offset ox."""
     cx, cy, r = ox + 20, 19.5, 17.0
-    cv.shadow(circle(cx, cy, r), opacity=0.35, blur_px=1.6, dy=1.2)
+    cv.shadow(circle(cx, cy, r), opacity=0.35, blur_px=1.6 * cv.s, dy=1.2)
     cv.fill(circle(cx, cy, r + 0.6), tuple(int(c * 0.55) for c in bottom))
     cv.fill(circle(cx, cy, r), Radial((cx - 4, cy - 6), 24, [(0, top), (1, bottom)]))
     gloss = ellipse(cx, cy - 8.5, 12.5, 7.5)
@@ -188,12 +208,13 @@ def _disc_icon(cv, ox, top, bottom):
 
 
 def _glyph_with_shadow(cv, shape, color=WHITE, shadow=(0, 0, 0), alpha=0.28):
-    cv.shadow(shape, color=shadow, opacity=alpha, blur_px=1.0, dy=0.8)
+    cv.shadow(shape, color=shadow, opacity=alpha, blur_px=1.0 * cv.s, dy=0.8)
     cv.fill(shape, color)
 
 
-def message_icons():
-    cv = Canvas(200, 40)
+def message_icons(k=1.0):
+    """Five 40 x 40 cells (at scale k: px(40) each, at px() of their 100 % edges)."""
+    cv = Canvas(px(200, k), px(40, k), k)
     # error
     cx, cy = _disc_icon(cv, 0, (255, 118, 110), (190, 18, 30))
     d = 6.2
@@ -209,7 +230,7 @@ def message_icons():
         b = (q[0] + (r_[0] - q[0]) * 0.12, q[1] + (r_[1] - q[1]) * 0.12)
         rounded += bezier(a, q, b, n=8)
     tri_shape = [oriented(rounded)]
-    cv.shadow(tri_shape, opacity=0.35, blur_px=1.6, dy=1.2)
+    cv.shadow(tri_shape, opacity=0.35, blur_px=1.6 * cv.s, dy=1.2)
     cv.fill(offset(tri_shape, 0.6), (150, 86, 0))
     cv.fill(tri_shape, Linear((0, 4), (0, 35), [(0, (255, 222, 110)), (1, (236, 146, 0))]))
     cv.fill(ellipse(ox + 20, 15, 7, 9), Linear((0, 6), (0, 22), [(0, (255, 255, 255, 110)), (1, (255, 255, 255, 0))]))
@@ -228,7 +249,7 @@ def message_icons():
     # success
     cx, cy = _disc_icon(cv, 160, (126, 226, 120), (24, 144, 54))
     _glyph_with_shadow(cv, stroke([(cx - 7.5, cy + 0.5), (cx - 2.3, cy + 5.8), (cx + 8.0, cy - 5.5)], 4.0))
-    return 200, 40, cv.rgba_bytes()
+    return cv.w, cv.h, cv.rgba_bytes()
 
 
 # ---------------------------------------------------------------------------
@@ -279,7 +300,7 @@ def draw_app_icon(cv, simple=False):
 
 def app_icon(size):
     cv = Canvas(size, size, size / 100.0)
-    draw_app_icon(cv, simple=size <= 16)
+    draw_app_icon(cv, simple=size <= 20)
     return size, size, cv.rgba_bytes()
 
 

@@ -182,32 +182,55 @@ class PngTest(unittest.TestCase):
         self.assertEqual(self.png("rank_target.png")[:2], (30, 30))
 
     def test_caption_button_cells(self):
-        img = self.png("caption_buttons.png")
+        # The sheet at 100 %, and at 150 and 200 % with every cell at px() of its 100 % edges
+        # (rounded half up), exactly as large as the button it is drawn on.
+        for folder, k, size in (("", 1.0, (729, 20)), ("150/", 1.5, (1094, 32)), ("200/", 2.0, (1458, 42))):
+            with self.subTest(scale=k):
+                self.check_caption_sheet(self.png(folder + "caption_buttons.png"), k, size)
+
+    def check_caption_sheet(self, img, k, size):
+        def px(v):
+            return int(math.floor(v * k + 0.5))
         w, h, rgba = img
-        self.assertEqual((w, h), (729, 20))
-        for y in (0, 1):  # above the rows the program reads
+        self.assertEqual((w, h), size)
+        for y in range(px(2)):  # above the rows the program reads
             self.assertTrue(all(rgba[(y * w + x) * 4 + 3] == 0 for x in range(w)))
+        top, bottom = px(2), px(20) - 1
         cells = [(0, 39, "red")] + [(x, 28, "blue") for x in (120, 207, 294, 381, 468, 555, 642)]
         for x0, cw, hue in cells:
             normal, hover, pressed = x0, x0 + cw + 1, x0 + 2 * (cw + 1)
             # normal: glyph only, corners transparent, some white in the middle
-            self.assertEqual(self.px(img, normal + 1, 3)[3], 0)
-            mid = [self.px(img, normal + dx, y) for dx in range(cw) for y in range(2, 20)]
+            self.assertEqual(self.px(img, px(normal) + 1, top + 1)[3], 0)
+            mid = [self.px(img, dx, y) for dx in range(px(normal), px(normal + cw))
+                   for y in range(top, bottom + 1)]
             self.assertTrue(any(p[0] > 240 and p[1] > 240 and p[2] > 240 and p[3] > 240 for p in mid),
                             "no white glyph at x=%d" % normal)
             for cell in (hover, pressed):
-                for corner in ((cell, 2), (cell + cw - 1, 19)):
+                left, right = px(cell), px(cell + cw) - 1
+                for corner in ((left, top), (right, bottom)):
                     r, g, b, a = self.px(img, *corner)
                     self.assertEqual(a, 255, "cell %d corner %s" % (cell, corner))
                     if hue == "red":
                         self.assertTrue(r > 120 and r > 3 * g, (cell, r, g, b))
                     else:
                         self.assertTrue(b > 120 and b > r + 60, (cell, r, g, b))
-            darker = sum(self.px(img, pressed + 1, 10)[:3]) < sum(self.px(img, hover + 1, 10)[:3])
+                # nothing of the cell leaks outside its edges
+                self.assertEqual(self.px(img, left - 1, top + 5)[3], 0, "before cell %d" % cell)
+            darker = sum(self.px(img, px(pressed) + 1, px(10))[:3]) < sum(self.px(img, px(hover) + 1, px(10))[:3])
             self.assertTrue(darker, "pressed cell at %d should be darker than hover" % pressed)
             # the gap after the pressed cell stays empty
-            if pressed + cw < w:
-                self.assertEqual(self.px(img, pressed + cw, 10)[3], 0)
+            if px(pressed + cw) < w:
+                self.assertEqual(self.px(img, px(pressed + cw), px(10))[3], 0)
+
+    def test_scaled_pictures(self):
+        for folder, badge, icons in (("150/", 45, (300, 60)), ("200/", 60, (400, 80))):
+            with self.subTest(folder=folder):
+                self.assertEqual(self.png(folder + "message_icons.png")[:2], icons)
+                for rel in ("rank_target.png", "badges/badge_1.png",
+                            "badges/badge_103.png"):
+                    img = self.png(folder + rel)
+                    self.assertEqual(img[:2], (badge, badge), rel)
+                    self.assertEqual(self.px(img, 0, 0)[3], 0, rel)
 
     def test_message_icons(self):
         img = self.png("message_icons.png")
@@ -244,7 +267,7 @@ class IconTest(unittest.TestCase):
                 self.assertEqual(hdr, (40, size, 2 * size, 1, 32))
                 mask_stride = ((size + 31) // 32) * 4
                 self.assertEqual(length, 40 + size * size * 4 + mask_stride * size)
-        self.assertEqual(sizes, [16, 32, 48, 256])
+        self.assertEqual(sizes, [16, 20, 24, 32, 40, 48, 64, 256])
 
 
 class ResourceScriptTest(unittest.TestCase):
@@ -257,7 +280,7 @@ class ResourceScriptTest(unittest.TestCase):
         self.assertEqual({k: int(v) for k, v in defs.items() if k != "IDR_BADGE_LAST"}, {
             "IDI_APP_ICON": 129, "IDR_STOCK_ARCHIVE": 200, "IDR_CAPTION_BUTTONS": 201,
             "IDR_MESSAGE_ICONS": 202, "IDR_RANK_TARGET": 204,
-            "IDR_BADGE_FIRST": 1001})
+            "IDR_BADGE_FIRST": 1001, "IDR_SCALED_STEP": 10000})
         self.assertRegex(text, r"#define IDR_BADGE\(r\)\s+\(1000 \+ \(r\)\)")
 
     def test_script_references(self):
@@ -266,12 +289,16 @@ class ResourceScriptTest(unittest.TestCase):
         self.assertIn("#pragma code_page(65001)", text)
         self.assertNotIn("manifest", text.lower())
         refs = re.findall(r'^(\w+)\s+(ICON|RCDATA)\s+"([^"]+)"', text, re.M)
-        badge_ids = [int(i) for i, k, _ in refs if i.isdigit()]
-        self.assertEqual(badge_ids, list(range(1001, 1104)))
+        numbered = {int(i): path for i, _, path in refs if i.isdigit()}
+        expected = {1000 + r: "badges/badge_%d.png" % r for r in range(1, 104)}
+        for step, folder in ((10000, "150/"), (20000, "200/")):
+            for ident, name in ((201, "caption_buttons.png"), (202, "message_icons.png"),
+                                (204, "rank_target.png")):
+                expected[step + ident] = folder + name
+            expected.update({step + 1000 + r: folder + "badges/badge_%d.png" % r for r in range(1, 104)})
+        self.assertEqual(numbered, expected)
         for ident, _, path in refs:
             self.assertTrue(os.path.isfile(os.path.join(RES, path)), path)
-            if ident.isdigit():
-                self.assertEqual(path, "badges/badge_%d.png" % (int(ident) - 1000))
 
     @unittest.skipUnless(shutil.which("x86_64-w64-mingw32-windres"), "windres not installed")
     def test_windres_compiles_it(self):
@@ -323,6 +350,9 @@ class FreshnessTest(unittest.TestCase):
         self.assertEqual(read("message_icons.png"), self.gen.png_of(*sheets.message_icons()))
         for r in (1, 50, 103):
             self.assertEqual(read("badges/badge_%d.png" % r), self.gen.badge_png(r), r)
+        self.assertEqual(read("150/caption_buttons.png"), self.gen.png_of(*sheets.caption_buttons(1.5)))
+        self.assertEqual(read("200/message_icons.png"), self.gen.png_of(*sheets.message_icons(2.0)))
+        self.assertEqual(read("200/badges/badge_50.png"), self.gen.badge_png(50, 200))
         entries = {e["name"]: e["data"] for e in rar4.read_archive(read("stock_badges.rar"))}
         big = self.gen.tga(100, 100, self.gen.big_class_rgba(77), alpha=False)
         self.assertEqual(entries["class\\BigClass_77.tga"], big)

@@ -10,6 +10,9 @@ namespace yunti {
 namespace {
 
 constexpr std::wstring_view kBadgeLiteral = L"\\rez\\UI\\class\\class_";
+constexpr std::wstring_view kBigBadgeLiteral = L"\\rez\\UI\\class\\BigClass_";
+// The size of class_<rank>.tga: boxes up to this size take it.
+constexpr int kClassSize = 32;
 
 // The whole file when it exists and is no larger than a TGA may be; its size is checked
 // before anything is read.
@@ -39,19 +42,36 @@ std::wstring ClientBadges::relativePath(int rank) {
     return std::wstring(kBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
 }
 
-std::optional<RgbaImage> ClientBadges::badge(int rank, int size) const {
+std::wstring ClientBadges::bigRelativePath(int rank) {
+    return std::wstring(kBigBadgeLiteral.substr(1)) + std::to_wstring(rank) + L".tga";
+}
+
+std::optional<RgbaImage> ClientBadges::decoded(int rank, std::wstring_view literal,
+                                               const std::wstring& relative) const {
     std::optional<std::vector<std::uint8_t>> bytes;
     if (originals_)
-        bytes = originals_(relativePath(rank));
+        bytes = originals_(relative);
     if (!bytes)
-        bytes = readBadgeFile(
-            badgeFilePath(skinui::toWide(clientDir_), kBadgeLiteral, std::to_string(rank)));
+        bytes =
+            readBadgeFile(badgeFilePath(skinui::toWide(clientDir_), literal, std::to_string(rank)));
     if (!bytes)
         return std::nullopt;
-    const TgaDecoding decoded = decodeTga(*bytes);
-    if (!decoded.image)
+    TgaDecoding decoding = decodeTga(*bytes);
+    return std::move(decoding.image);
+}
+
+std::optional<RgbaImage> ClientBadges::badge(int rank, int size) const {
+    if (size > kClassSize) {
+        if (std::optional<RgbaImage> big = decoded(rank, kBigBadgeLiteral, bigRelativePath(rank));
+            big && hasTransparency(*big))
+            return scaledImage(*big, size, size);
+    }
+    const std::optional<RgbaImage> image = decoded(rank, kBadgeLiteral, relativePath(rank));
+    if (!image)
         return std::nullopt;
-    return scaledImage(*decoded.image, size, size);
+    if (std::optional<RgbaImage> cut = cutToTransparentMargin(*image, size, size))
+        return cut;
+    return scaledImage(*image, size, size);
 }
 
 } // namespace yunti

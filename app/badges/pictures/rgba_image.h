@@ -25,4 +25,12 @@ struct RgbaImage {
 // copy. Nothing for an empty image or a size below 1.
 std::optional<RgbaImage> scaledImage(const RgbaImage& image, int width, int height);
 
+// The centred width x height part of `image`, when everything outside it is fully
+// transparent: the picture at that size without resampling it. Nothing otherwise, or when
+// the image is not larger than that.
+std::optional<RgbaImage> cutToTransparentMargin(const RgbaImage& image, int width, int height);
+
+// Whether some pixel of the image is not fully opaque: a picture with a transparent ground.
+bool hasTransparency(const RgbaImage& image);
+
 } // namespace yunti

@@ -1,7 +1,7 @@
 #pragma once
-// How the program builds the stb single-header libraries (stb_image for the client's TGA
-// badge files, stb_image_resize to bring them to a picker's box size). Included before
-// <stb_image.h> wherever it is used, so the declarations and the one implementation
+// How the program builds stb_image for the client's TGA badge files (the skin library
+// resamples them to a picker's box size, skinui/skin_image/scaled_picture.h). Included
+// before <stb_image.h> wherever it is used, so the declarations and the one implementation
 // (stb_implementation.c) agree.
 
 // Only the TGA reader, and only from memory: the program reads the files itself, with a

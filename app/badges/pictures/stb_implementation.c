@@ -25,6 +25,3 @@ static void* cappedRealloc(void* block, size_t size) {
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
-
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb_image_resize.h>
