@@ -20,9 +20,12 @@
 // repair), except when they equal another rank's badge file of the same kind in the client
 // (BigClass_, class_ or sclass_ followed by a rank number): that is a switch made by
 // someone else (a copy of rank 50's badge over rank 12's), kept only so that nothing is
-// lost, while the older original stays the one a restore brings back. The check reads the
-// sizes of the kind's files in the badge folder and hashes only those of the same size, so
-// it costs a directory listing and, at most, reading a few files of a few KB.
+// lost, while the older original stays the one a restore brings back (a restore undoes
+// such a switch as it undoes the tool's own). The check runs only for a file with a kept
+// original whose bytes are not the tool's output (nor, in a restore, that original): it
+// lists the kind's files in the badge folder and hashes those of the same size. Most files
+// of a kind share one size (BigClass_ files are 30,044 bytes), so it may read all of them,
+// about 100 files and 3 MB, for each file checked.
 
 #include "app/badges/rank_operation_outcome.h"
 #include "app/badges/replacement/file_replacement.h"

@@ -99,13 +99,13 @@ class MainWindow final {
     // Skins the window with `options` (the start-up handler's arguments).
     void attachSkin(const skinui::AttachOptions& options);
 
-    // The scale the window and its controls are laid out at: the DPI of the monitor it is
-    // on, as the system last said (WM_DPICHANGED).
-    const skinui::DisplayScale& scale() const { return scale_; }
-
     // What the player is told once after the window appears (what the start-up recovery of
     // the backup stores did), each in the skinned message box.
     void showNotices(const std::vector<std::string>& notices);
+
+    // The scale the window and its controls are laid out at: the DPI of the monitor it is
+    // on, as the system last said (WM_DPICHANGED).
+    const skinui::DisplayScale& scale() const { return scale_; }
 
     // --- the event handlers ---
     void chooseFolder();

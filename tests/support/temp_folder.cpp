@@ -10,10 +10,14 @@ TempFolder::TempFolder(const std::wstring& leaf) {
     static int counter = 0;
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    root_ = std::wstring(temp) + L"yunti-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter);
+    // Never a folder that is there already: Wine gives a test program of a later run the
+    // same process id again, and a folder an earlier test could not remove (a store's
+    // protected folders) would carry its files and stores into this one.
+    do {
+        root_ = std::wstring(temp) + L"yunti-test-" + std::to_wstring(::GetCurrentProcessId()) +
+                L"-" + std::to_wstring(++counter);
+    } while (exists(root_));
     path_ = leaf.empty() ? root_ : root_ + L"\\" + leaf;
-    removeTree(root_);
     makeFolders(path_);
 }
 

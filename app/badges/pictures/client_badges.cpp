@@ -52,8 +52,8 @@ std::optional<RgbaImage> ClientBadges::decoded(int rank, std::wstring_view liter
     if (originals_)
         bytes = originals_(relative);
     if (!bytes)
-        bytes = readBadgeFile(
-            badgeFilePath(skinui::toWide(clientDir_), literal, std::to_string(rank)));
+        bytes =
+            readBadgeFile(badgeFilePath(skinui::toWide(clientDir_), literal, std::to_string(rank)));
     if (!bytes)
         return std::nullopt;
     TgaDecoding decoding = decodeTga(*bytes);
