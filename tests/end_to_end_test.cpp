@@ -16,6 +16,7 @@
 #include "support/client_fixtures.h"
 #include "support/folder_links.h"
 #include "support/local_http_server.h"
+#include "support/real_input.h"
 #include "support/run_program.h"
 #include "support/screenshot.h"
 #include "support/temp_folder.h"
@@ -29,9 +30,7 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace testing_support;
@@ -46,21 +45,15 @@ constexpr wchar_t kMainCaption[] = L"云梯助手 v8.0";
 constexpr wchar_t kPickerCaption[] = L"CF军衔等级列表";
 constexpr wchar_t kMessageBoxClass[] = L"Ex_DirectUI";
 
+// Key strokes go into the system's input queue in order; the program takes them in its own
+// time, and every caller waits for what they do.
 void sendInputs(std::vector<INPUT> inputs) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
-// A left click at a point of the screen.
+// A left click at a point of the screen, once the pointer is there.
 void clickAt(POINT point) {
-    ::SetCursorPos(point.x, point.y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    INPUT down{};
-    down.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    INPUT up = down;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    sendInputs({down, up});
+    realClick(point);
 }
 
 // A click in the middle of a child window.
@@ -185,7 +178,7 @@ void confirmMessageBox(const RunningProgram& program, const std::wstring& screen
     ASSERT_TRUE(waitUntil([&] {
         return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass));
     })) << "no message box appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(waitUntil(screenSettled(box))) << "the message box kept changing";
     if (!screenshot.empty()) {
         EXPECT_TRUE(saveScreenshot(box, screenshot));
     }
@@ -204,7 +197,7 @@ void answerMessageBox(const RunningProgram& program, const std::vector<WORD>& ke
     ASSERT_TRUE(waitUntil(
         [&] { return (box = findTopLevel(program.id(), nullptr, kMessageBoxClass)); }, 30000))
         << "no message box appeared";
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(waitUntil(screenSettled(box))) << "the message box kept changing";
     if (!screenshot.empty()) {
         EXPECT_TRUE(saveScreenshot(box, screenshot));
     }
@@ -227,14 +220,23 @@ HWND startedMainWindow(const RunningProgram& program) {
     if (!program.started() ||
         !waitUntil([&] { return (main = findTopLevel(program.id(), kMainCaption)); }, 20000))
         return nullptr;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(waitUntil(screenSettled(main))) << "the main window kept changing";
     return main;
+}
+
+// Whether `window` (of any process) has the keyboard focus of its thread.
+bool hasFocus(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) &&
+           info.hwndFocus == window;
 }
 
 // Types `folder` into the folder field in place of what it holds.
 void typeFolder(HWND main, const std::wstring& folder) {
     HWND field = childAt(main, 25, 52);
     clickOn(field);
+    ASSERT_TRUE(waitUntil([&] { return hasFocus(field); })) << "the folder field took no focus";
     pressKey(VK_END);
     INPUT shift{};
     shift.type = INPUT_KEYBOARD;
@@ -283,7 +285,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     // The program decodes its own pictures: an image codec's start-up would delay the first
     // paint (under Wine GDI+ decodes through the Windows Imaging Component).
     EXPECT_FALSE(program.hasLoaded(L"windowscodecs.dll"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(waitUntil(screenSettled(main))) << "the main window kept changing";
 
     HWND folderField = childAt(main, 25, 52);
     HWND presentBadge = childAt(main, 144, 92);
@@ -309,7 +311,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     ::GetWindowRect(main, &mainRect);
     ::GetWindowRect(picker, &pickerRect);
     EXPECT_EQ(pickerRect.left, mainRect.right - 12);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(waitUntil(screenSettled(picker))) << "the picker kept changing";
     EXPECT_TRUE(saveScreenshot(picker, L"rank_picker.png"));
     clickInWindow(picker, 10 + 35 * 4 + 15, 23 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(presentRank) == L"5"; }));
@@ -319,10 +321,10 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     clickOn(targetBadge);
     ASSERT_TRUE(waitUntil([&] { return (picker = findTopLevel(program.id(), kPickerCaption)); }))
         << "the target-rank picker did not open";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil(screenSettled(picker))) << "the picker kept changing";
     clickInWindow(picker, 220 + 15, 128 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(targetRank) == L"37"; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil(screenSettled(main))) << "the main window kept changing";
     EXPECT_TRUE(saveScreenshot(main, L"main_window.png"));
 
     // "修改": rank 5's three files now hold rank 37's badges; the store keeps rank 5's own.
@@ -339,7 +341,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     clickOn(targetBadge);
     ASSERT_TRUE(waitUntil([&] { return (picker = findTopLevel(program.id(), kPickerCaption)); }))
         << "the target-rank picker did not open again";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil(screenSettled(picker))) << "the picker kept changing";
     clickInWindow(picker, 325 + 15, 163 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(targetRank) == L"50"; }));
     EXPECT_TRUE(waitUntil([&] { return !::IsWindow(picker) || !::IsWindowVisible(picker); }));
@@ -463,7 +465,7 @@ TEST(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
     clickOn(childAt(main, 317, 92));
     HWND picker = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (picker = findTopLevel(program.id(), kPickerCaption)); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waitUntil(screenSettled(picker))) << "the picker kept changing";
     clickInWindow(picker, 220 + 15, 128 + 15);
     ASSERT_TRUE(waitUntil([&] { return windowText(childAt(main, 436, 131)) == L"37"; }));
     clickOn(childAt(main, 255, 144));
@@ -521,7 +523,7 @@ TEST(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
         const std::vector<std::wstring> texts = staticTexts(notice);
         EXPECT_NE(std::find(texts.begin(), texts.end(), unreachable), texts.end());
         EXPECT_EQ(findTopLevel(program.id(), kMainCaption), nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitUntil(screenSettled(notice))) << "the notice kept changing";
         EXPECT_TRUE(saveScreenshot(notice, L"version_check_failed.png"));
         clickOn(::GetDlgItem(notice, IDCANCEL));
         EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(1));

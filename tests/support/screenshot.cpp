@@ -5,6 +5,9 @@
 
 #include <gdiplus.h>
 
+#include <chrono>
+#include <memory>
+
 namespace testing_support {
 
 bool saveScreenshot(HWND window, const std::wstring& name) {
@@ -33,6 +36,54 @@ bool saveScreenshot(HWND window, const std::wstring& name) {
                            picture, (folder + L"\\" + name).c_str(), &png, nullptr) == Gdiplus::Ok;
     Gdiplus::DllExports::GdipDisposeImage(picture);
     return saved;
+}
+
+std::vector<std::uint32_t> screenPixels(HWND window) {
+    RECT r{};
+    if (!::GetWindowRect(window, &r) || r.right <= r.left || r.bottom <= r.top)
+        return {};
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    skinui::UniqueDc memory(::CreateCompatibleDC(screen));
+    skinui::UniqueGdiObject bitmap(
+        ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    std::vector<std::uint32_t> pixels;
+    if (memory && bitmap && bits) {
+        HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+        ::BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        ::GdiFlush();
+        const auto* first = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(first, first + static_cast<std::size_t>(width) * height);
+        ::SelectObject(memory.get(), old);
+    }
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+std::function<bool()> screenSettled(HWND window, int stillMs) {
+    using Clock = std::chrono::steady_clock;
+    struct Seen {
+        std::vector<std::uint32_t> pixels;
+        Clock::time_point since;
+    };
+    auto seen = std::make_shared<Seen>();
+    return [window, stillMs, seen] {
+        std::vector<std::uint32_t> now = screenPixels(window);
+        const Clock::time_point at = Clock::now();
+        if (now.empty() || now != seen->pixels) {
+            seen->pixels = std::move(now);
+            seen->since = at;
+            return false;
+        }
+        return at - seen->since >= std::chrono::milliseconds(stillMs);
+    };
 }
 
 } // namespace testing_support
