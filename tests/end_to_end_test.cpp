@@ -10,7 +10,6 @@
 #include "app/badges/store/backup_store.h"
 #include "app/badges/store/store_locator.h"
 #include "app/badges/rank_files.h"
-#include "app/badges/stock_archive.h"
 #include "skinui/text_conversion.h"
 #include "skinui/unique_handle.h"
 #include "support/client_fixtures.h"
@@ -271,8 +270,9 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     const std::wstring store = programStoreFolder(client);
     ASSERT_FALSE(store.empty());
     removeTree(store);
-    const std::wstring drop = toWide(std::string(yunti::kArchiveDropPath));
-    ::DeleteFileW(drop.c_str());
+    // The program starts without an archive at the drop path; what lay there is put back.
+    const DropPathSaved dropSaved;
+    const std::wstring drop = DropPathSaved::path();
 
     RunningProgram program;
     ASSERT_TRUE(program.started());
