@@ -25,7 +25,7 @@ int Application::run() {
     // undone before the version check, so a start without network repairs it too; one that
     // cannot be put right is reported when the player next works on that client. What it
     // did is said once the window is up.
-    const std::vector<std::string> notices = recoverAllStores();
+    const std::vector<std::string> notices = recoverAllStores(settings_.storeRoot);
     if (!loadMainWindow())
         return 0;
     mainWindow_->showNotices(notices);
@@ -50,7 +50,8 @@ bool Application::loadMainWindow() {
         return false;
     mainWindow_ = std::make_unique<MainWindow>(
         MainWindow::Skins{*mainSkin_, *presentPickerSkin_, *targetPickerSkin_},
-        settings_.folderBrowser ? *settings_.folderBrowser : realFolderBrowser());
+        settings_.folderBrowser ? *settings_.folderBrowser : realFolderBrowser(),
+        settings_.storeRoot);
     mainWindow_->setOnCreated([this](MainWindow& window) {
         const StartupSettings startup{shell_, settings_.versionUrl, settings_.downloadPage,
                                       settings_.limits, versionFetch_.get()};

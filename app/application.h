@@ -13,6 +13,7 @@
 // the process (the update notice ends it at once with exit code 0, 取消 after a failed
 // fetch with exit code 1).
 
+#include "app/badges/store/backup_store.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/pending_http_get.h"
 #include "app/windows/folder_browser.h"
@@ -34,6 +35,8 @@ class Application final {
         std::string versionUrl = yunti::versionUrl();
         std::string downloadPage = yunti::downloadPage();
         HttpLimits limits{};
+        // Where the client folders' backup stores live.
+        std::wstring storeRoot = BackupStore::defaultRoot();
     };
 
     Application();

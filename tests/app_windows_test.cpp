@@ -253,7 +253,8 @@ class PaintedClient {
             for (int rank : {present, target})
                 writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
                           std::string("badge bytes"));
-        return yunti::switchRank(folder_.path(), std::to_string(present), std::to_string(target))
+        return yunti::switchRank(folder_.path(), std::to_string(present), std::to_string(target),
+                                 testStoreRoot())
                    .kind == yunti::RankOperationOutcome::Kind::Switched;
     }
     static std::uint32_t colourOf(int rank) {
@@ -584,9 +585,10 @@ TEST(Pickers, AChangedRankShowsItsKeptOriginal) {
     EXPECT_TRUE(showsOnly(picker.badgeBox(12)->hwnd(), PaintedClient::colourOf(12)));
     EXPECT_TRUE(showsOnly(picker.badgeBox(37)->hwnd(), PaintedClient::colourOf(37)));
     pressOn(main.presentBadge().hwnd());
-    EXPECT_EQ(
-        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
-        yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(yunti::restoreBadges(
+                  toWide(client.dir()), [](const std::string&) { return true; }, testStoreRoot())
+                  .kind,
+              yunti::RankOperationOutcome::Kind::Restored);
 }
 
 // Without a client folder nothing is decoded; a picker closed while it decodes lets go of
@@ -701,9 +703,10 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(12))) << "a picked rank keeps its badge";
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
 
-    EXPECT_EQ(
-        yunti::restoreBadges(toWide(client.dir()), [](const std::string&) { return true; }).kind,
-        yunti::RankOperationOutcome::Kind::Restored);
+    EXPECT_EQ(yunti::restoreBadges(
+                  toWide(client.dir()), [](const std::string&) { return true; }, testStoreRoot())
+                  .kind,
+              yunti::RankOperationOutcome::Kind::Restored);
 }
 
 TEST(MainWindowClose, ClosesAnOpenPickerAndEndsTheMessageLoop) {
@@ -1199,6 +1202,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         FakeShell shell(c.answered.answers);
         Application::Settings settings;
         settings.shell = &shell;
+        settings.storeRoot = testStoreRoot();
         settings.versionUrl = server->url();
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
@@ -1247,6 +1251,7 @@ TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
         shell.answers = {IDCANCEL};
         Application::Settings settings;
         settings.shell = &shell;
+        settings.storeRoot = testStoreRoot();
         settings.versionUrl =
             server ? server->url()
                    : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
@@ -1284,6 +1289,7 @@ TEST(Startup, RetryAfterAFailedFetchAsksAgainAndGoesOn) {
     };
     Application::Settings settings;
     settings.shell = &shell;
+    settings.storeRoot = testStoreRoot();
     settings.versionUrl = "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt";
     settings.downloadPage = kPage;
     settings.limits = quickLimits();
@@ -1326,6 +1332,7 @@ TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
         shell.answers = {IDYES};
         Application::Settings settings;
         settings.shell = &shell;
+        settings.storeRoot = testStoreRoot();
         settings.versionUrl = server.url();
         settings.downloadPage = kPage;
         settings.limits = quickLimits();
@@ -1358,11 +1365,11 @@ TEST(Startup, ASwitchCutOffEarlierIsPutRightBeforeTheVersionCheck) {
     DropPathSaved drop;
     StockClient client(L"游戏 CF", StockClient::Badges::Genuine);
     const auto genuine = snapshot(client.path());
-    // The helper's switch 12 -> 50 in the default store, cut off after its 8th change on
+    // The helper's switch 12 -> 50 in the tests' store root, cut off after its 8th change on
     // disk: some badges moved aside, the journal not yet committed.
     const std::wstring helper = L"\"" + programFolder() +
                                 L"\\replacement_crash_helper.exe\" switch \"" + client.path() +
-                                L"\" \"" + BackupStore::defaultRoot() + L"\" 12 50 8";
+                                L"\" \"" + testStoreRoot() + L"\" 12 50 8";
     ASSERT_GE(runProgram(helper), 100u) << "the helper did not cut itself off";
     ASSERT_NE(snapshot(client.path()), genuine);
 
@@ -1371,6 +1378,7 @@ TEST(Startup, ASwitchCutOffEarlierIsPutRightBeforeTheVersionCheck) {
     shell.answers = {IDYES};
     Application::Settings settings;
     settings.shell = &shell;
+    settings.storeRoot = testStoreRoot();
     settings.versionUrl = server.url();
     settings.downloadPage = kPage;
     settings.limits = quickLimits();

@@ -65,8 +65,8 @@ constexpr const char* kAboutText =
 
 } // namespace
 
-MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser)
-    : skin_(skins.main), folderBrowser_(folderBrowser),
+MainWindow::MainWindow(Skins skins, FolderBrowser& folderBrowser, std::wstring storeRoot)
+    : skin_(skins.main), folderBrowser_(folderBrowser), storeRoot_(std::move(storeRoot)),
       presentPicker_(skins.presentPicker, pictures_,
                      [this](int rank, const Picture& picture) {
                          setWindowText(control(PresentRankEdit), std::to_string(rank));
@@ -212,8 +212,8 @@ void MainWindow::chooseFolder() {
 }
 
 void MainWindow::switchCommand() {
-    const RankOperationOutcome outcome =
-        switchRank(clientDir(), controlText(PresentRankEdit), controlText(TargetRankEdit));
+    const RankOperationOutcome outcome = switchRank(clientDir(), controlText(PresentRankEdit),
+                                                    controlText(TargetRankEdit), storeRoot_);
     showMessage(outcome.message, outcome.iconKind);
 }
 
@@ -226,7 +226,7 @@ void MainWindow::restoreCommand() {
         options.iconKind = kIconQuestion;
         return skinui::showSkinMessageBox(hwnd_, question, options) == kAnswerYes;
     };
-    const RankOperationOutcome outcome = restoreBadges(clientDir(), confirm);
+    const RankOperationOutcome outcome = restoreBadges(clientDir(), confirm, storeRoot_);
     // Declined: nothing changed, and nothing is said unless the store had news.
     if (!outcome.message.empty())
         showMessage(outcome.message, outcome.iconKind);
@@ -251,7 +251,7 @@ std::optional<ClientBadges> MainWindow::badgesForPicker() const {
         // as the game ships it. The store is read once, here; the decoding thread only reads
         // that snapshot and the backup files (checked against their hashes), so a switch
         // running meanwhile cannot hand it half-written bytes.
-        auto store = readStore(folder, BackupStore::defaultRoot(), clientRules());
+        auto store = readStore(folder, storeRoot_, clientRules());
         if (store && store->holdsRecords()) {
             auto shared = std::make_shared<const BackupStore>(std::move(*store));
             originals = [shared](const std::wstring& relativePath) {

@@ -20,6 +20,7 @@
 // it was when it is active again (after a message box or a picker).
 
 #include "app/windows/window_object.h"
+#include "app/badges/store/backup_store.h"
 #include "app/badges/pictures/client_badges.h"
 #include "app/windows/badge_pictures.h"
 #include "app/windows/folder_browser.h"
@@ -73,8 +74,10 @@ class MainWindow final {
     // shown. Returning false ends the load: the window is destroyed again.
     using CreatedHandler = std::function<bool(MainWindow&)>;
 
-    // The pictures are decoded here, so GDI+ must have been started.
-    MainWindow(Skins skins, FolderBrowser& folderBrowser);
+    // The pictures are decoded here, so GDI+ must have been started. `storeRoot`: where the
+    // client folders' backup stores live.
+    MainWindow(Skins skins, FolderBrowser& folderBrowser,
+               std::wstring storeRoot = BackupStore::defaultRoot());
     // Destroys the window (and with it an open picker) when it still exists.
     ~MainWindow();
     MainWindow(const MainWindow&) = delete;
@@ -157,6 +160,7 @@ class MainWindow final {
 
     skinui::SkinWindow& skin_;
     FolderBrowser& folderBrowser_;
+    std::wstring storeRoot_;
     BadgePictures pictures_;
     skinui::DisplayScale scale_;
     skinui::UniqueGdiObject textFont_;  // buttons and labels: 12 px regular (at 96 DPI)

@@ -5,6 +5,7 @@
 #include "skinui/controls/skin_label.h"
 #include "skinui/library/library.h"
 #include "skinui/skin_window/skin_window.h"
+#include "support/temp_folder.h"
 
 namespace testing_support {
 
@@ -23,6 +24,7 @@ RunningApp::RunningApp(std::string body, std::string folder) : server_(200, std:
     settings.versionUrl = server_.url();
     settings.downloadPage = kPage;
     settings.limits = quickLimits();
+    settings.storeRoot = testStoreRoot();
     app = std::make_unique<yunti::Application>(std::move(settings));
     app->startLibrary();
     loaded = app->loadMainWindow();
@@ -32,6 +34,11 @@ RunningApp::~RunningApp() {
     app.reset();
     renewLibraryObjects();
     dropPendingQuit();
+}
+
+const std::wstring& testStoreRoot() {
+    static const TempFolder root(L"stores");
+    return root.path();
 }
 
 void renewLibraryObjects() {

@@ -54,6 +54,10 @@ class RunningApp {
 // The exit routine releases the library's message box objects and its caption-button
 // picture, as at the end of the process. The next application of this test program gets
 // fresh ones, as the next process would.
+// The backup stores' root of the program's windows in these tests: a temporary folder of
+// this test process, so that no test writes into the program's own root in the test prefix.
+const std::wstring& testStoreRoot();
+
 void renewLibraryObjects();
 
 // Takes a WM_QUIT left in this thread's queue (a closed main window posts one), so that it
