@@ -231,29 +231,24 @@ std::vector<std::uint32_t> pixelsOf(HWND box) {
 // the program's own badges; rank 2's file is cut off and rank 3 has none.
 class PaintedClient {
   public:
-    PaintedClient() : folder_(L"彩色 客户端") {
-        makeFolders(folder_ / L"rez\\UI\\class");
-        writeFile(folder_ / L"QQLogin.exe", std::string("marker"));
+    PaintedClient() : client_(L"彩色 客户端") {
         for (int rank = 1; rank <= kRankCount; ++rank) {
             std::vector<std::uint8_t> file = solidTga(32, 32, colourOf(rank));
             if (rank == 2)
                 file.resize(file.size() - 100);
             if (rank != 3)
-                writeFile(folder_ / (L"rez\\UI\\class\\class_" + std::to_wstring(rank) + L".tga"),
-                          file);
+                writeFile(client_.badge(L"class_", rank), file);
         }
     }
-    std::string dir() const { return toUtf8(folder_.path()); }
+    std::string dir() const { return client_.dir(); }
     // Switches `present` to `target` with the program's real switch (their other two badge
     // files written first), so the backup store keeps `present`'s originals; true when it
     // switched.
     bool switchRank(int present, int target) const {
-        const std::wstring classFolder = folder_ / L"rez\\UI\\class\\";
         for (const wchar_t* kind : {L"BigClass_", L"sclass_"})
             for (int rank : {present, target})
-                writeFile(classFolder + kind + std::to_wstring(rank) + L".tga",
-                          std::string("badge bytes"));
-        return yunti::switchRank(folder_.path(), std::to_string(present), std::to_string(target),
+                writeFile(client_.badge(kind, rank), std::string("badge bytes"));
+        return yunti::switchRank(client_.path(), std::to_string(present), std::to_string(target),
                                  testStoreRoot())
                    .kind == yunti::RankOperationOutcome::Kind::Switched;
     }
@@ -263,7 +258,7 @@ class PaintedClient {
     }
 
   private:
-    TempFolder folder_;
+    ClientFolder client_;
 };
 
 // --- the pickers ---
