@@ -191,35 +191,9 @@ std::vector<HWND> openPickers() {
     return found;
 }
 
-// What a picture box shows, as 32-bit pixels, painted into a bitmap of its size.
-std::vector<std::uint32_t> pixelsOf(HWND box) {
-    const RECT r = windowRect(box);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ::ReleaseDC(nullptr, screen);
-    HGDIOBJ old = ::SelectObject(dc, bitmap);
-    ::SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    ::GdiFlush();
-    std::vector<std::uint32_t> pixels(static_cast<const std::uint32_t*>(bits),
-                                      static_cast<const std::uint32_t*>(bits) + width * height);
-    ::SelectObject(dc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(dc);
-    return pixels;
-}
-
 // Whether every pixel a box shows is `colour`.
 ::testing::AssertionResult showsOnly(HWND box, std::uint32_t colour) {
-    for (std::uint32_t pixel : pixelsOf(box))
+    for (std::uint32_t pixel : printedPixels(box))
         if (!colorNear(pixel, colour))
             return ::testing::AssertionFailure()
                    << "a pixel " << std::hex << (pixel & 0xFFFFFF) << " where "
@@ -335,7 +309,7 @@ TEST(Pickers, APickWritesTheRankCopiesTheBadgeAndClosesThePicker) {
         const HWND box = childAt(picker.hwnd(), c.place.x, c.place.y);
         ASSERT_NE(box, nullptr) << "no badge box at the rank's place";
         EXPECT_EQ(box, picker.badgeBox(c.rank)->hwnd());
-        const std::vector<std::uint32_t> pickedLooks = pixelsOf(box);
+        const std::vector<std::uint32_t> pickedLooks = printedPixels(box);
 
         pressOn(box);
         EXPECT_FALSE(picker.isLoaded());
@@ -343,7 +317,8 @@ TEST(Pickers, APickWritesTheRankCopiesTheBadgeAndClosesThePicker) {
         EXPECT_EQ(run.text(rankEdit), std::to_string(c.rank));
         EXPECT_EQ(run.text(otherEdit), otherBefore);
         EXPECT_EQ(badge.picture(), main.pictures().badge(c.rank));
-        EXPECT_EQ(pixelsOf(badge.hwnd()), pickedLooks) << "the main window shows another picture";
+        EXPECT_EQ(printedPixels(badge.hwnd()), pickedLooks)
+            << "the main window shows another picture";
     }
 }
 
@@ -494,8 +469,8 @@ TEST(Pickers, ShowTheClientsOwnBadgesOnceTheyAreDecoded) {
     pressOn(main.presentBadge().hwnd());
     ASSERT_TRUE(picker.isLoaded());
     EXPECT_FALSE(picker.decodingClientBadges());
-    const std::vector<std::uint32_t> ownRank2 = pixelsOf(picker.badgeBox(2)->hwnd());
-    const std::vector<std::uint32_t> ownRank3 = pixelsOf(picker.badgeBox(3)->hwnd());
+    const std::vector<std::uint32_t> ownRank2 = printedPixels(picker.badgeBox(2)->hwnd());
+    const std::vector<std::uint32_t> ownRank3 = printedPixels(picker.badgeBox(3)->hwnd());
     pressOn(main.presentBadge().hwnd());
     ASSERT_FALSE(picker.isLoaded());
 
@@ -512,8 +487,8 @@ TEST(Pickers, ShowTheClientsOwnBadgesOnceTheyAreDecoded) {
         SCOPED_TRACE(rank);
         EXPECT_TRUE(showsOnly(picker.badgeBox(rank)->hwnd(), PaintedClient::colourOf(rank)));
     }
-    EXPECT_EQ(pixelsOf(picker.badgeBox(2)->hwnd()), ownRank2) << "a cut-off file is not shown";
-    EXPECT_EQ(pixelsOf(picker.badgeBox(3)->hwnd()), ownRank3) << "a missing file is not shown";
+    EXPECT_EQ(printedPixels(picker.badgeBox(2)->hwnd()), ownRank2) << "a cut-off file is not shown";
+    EXPECT_EQ(printedPixels(picker.badgeBox(3)->hwnd()), ownRank3) << "a missing file is not shown";
 
     const Picture shown = picker.badgeBox(37)->picture();
     pressOn(picker.badgeBox(37)->hwnd());
@@ -657,12 +632,12 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
     EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
     EXPECT_EQ(main.presentBadge().picture(), main.pictures().badge(1));
     EXPECT_EQ(main.targetBadge().picture(), main.pictures().targetPlaceholder());
-    const std::vector<std::uint32_t> programsRankOne = pixelsOf(badge);
+    const std::vector<std::uint32_t> programsRankOne = printedPixels(badge);
     EXPECT_TRUE(onTheScreen({main.hwnd()}));
     EXPECT_TRUE(saveScreenshot(main.hwnd(), L"main_window_at_start.png"));
     pressOn(badge);
     ASSERT_TRUE(main.presentPicker().isLoaded());
-    EXPECT_EQ(pixelsOf(main.presentPicker().badgeBox(1)->hwnd()), programsRankOne);
+    EXPECT_EQ(printedPixels(main.presentPicker().badgeBox(1)->hwnd()), programsRankOne);
     pressOn(badge);
 
     struct Step {
@@ -682,7 +657,7 @@ TEST(PresentRankBadge, ShowsRankOneAsItsPickerDoesUntilARankIsPicked) {
         if (step.clientsOwn)
             EXPECT_TRUE(showsOnly(badge, PaintedClient::colourOf(1)));
         else
-            EXPECT_EQ(pixelsOf(badge), programsRankOne);
+            EXPECT_EQ(printedPixels(badge), programsRankOne);
         EXPECT_EQ(run.text(MainWindow::PresentRankEdit), "1");
     }
 
@@ -1017,13 +992,13 @@ TEST(Keyboard, TabGoesRoundTheControlsBothWaysAndTheFocusedButtonShowsIt) {
     const HWND badge = main.presentBadge().hwnd();
     pressKeys(*run.app, {VK_TAB}, true);
     ASSERT_EQ(::GetFocus(), switchButton);
-    const std::vector<std::uint32_t> buttonFocused = pixelsOf(switchButton);
-    const std::vector<std::uint32_t> badgeUnfocused = pixelsOf(badge);
+    const std::vector<std::uint32_t> buttonFocused = printedPixels(switchButton);
+    const std::vector<std::uint32_t> badgeUnfocused = printedPixels(badge);
     for (int i = 0; i < 3; ++i)
         pressKeys(*run.app, {VK_TAB}, true);
     ASSERT_EQ(::GetFocus(), badge);
-    EXPECT_NE(pixelsOf(switchButton), buttonFocused) << "修改 shows no focus cue";
-    EXPECT_NE(pixelsOf(badge), badgeUnfocused) << "the badge shows no focus cue";
+    EXPECT_NE(printedPixels(switchButton), buttonFocused) << "修改 shows no focus cue";
+    EXPECT_NE(printedPixels(badge), badgeUnfocused) << "the badge shows no focus cue";
 }
 
 TEST(Keyboard, SpaceAndEnterPressTheFocusedButtonOnce) {
@@ -1195,12 +1170,7 @@ TEST(Startup, AnyOtherVersionTextEndsWithTheNoticesThePageAndExitZero) {
         DropPathSaved drop;
         const auto server = std::make_unique<LocalHttpServer>(200, c.body);
         FakeShell shell(c.answered.answers);
-        Application::Settings settings;
-        settings.shell = &shell;
-        settings.storeRoot = testStoreRoot();
-        settings.versionUrl = server->url();
-        settings.downloadPage = kPage;
-        settings.limits = quickLimits();
+        Application::Settings settings = testSettings(shell, server->url());
         {
             Application app(std::move(settings));
             bool exitRoutineBeforeExit = false;
@@ -1244,14 +1214,10 @@ TEST(Startup, AFailedVersionFetchSaysSoAndCancelEndsWithoutThePage) {
         const std::unique_ptr<LocalHttpServer> server = c.server ? c.server() : nullptr;
         FakeShell shell;
         shell.answers = {IDCANCEL};
-        Application::Settings settings;
-        settings.shell = &shell;
-        settings.storeRoot = testStoreRoot();
-        settings.versionUrl =
+        Application::Settings settings = testSettings(
+            shell,
             server ? server->url()
-                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v";
-        settings.downloadPage = kPage;
-        settings.limits = quickLimits();
+                   : "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/v");
         {
             Application app(std::move(settings));
             bool exitRoutineBeforeExit = false;
@@ -1282,12 +1248,8 @@ TEST(Startup, RetryAfterAFailedFetchAsksAgainAndGoesOn) {
     shell.beforeAnswer = [&] {
         server = std::make_unique<LocalHttpServer>(LocalHttpServer::FixedPort{port}, 200, "1");
     };
-    Application::Settings settings;
-    settings.shell = &shell;
-    settings.storeRoot = testStoreRoot();
-    settings.versionUrl = "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt";
-    settings.downloadPage = kPage;
-    settings.limits = quickLimits();
+    Application::Settings settings =
+        testSettings(shell, "http://127.0.0.1:" + std::to_string(port) + "/yunti/version.txt");
     {
         Application app(std::move(settings));
         app.startLibrary();
@@ -1325,12 +1287,7 @@ TEST(Startup, TheVersionCheckUsesTheRequestStartedBeforeTheWindow) {
         LocalHttpServer server(200, c.body);
         FakeShell shell;
         shell.answers = {IDYES};
-        Application::Settings settings;
-        settings.shell = &shell;
-        settings.storeRoot = testStoreRoot();
-        settings.versionUrl = server.url();
-        settings.downloadPage = kPage;
-        settings.limits = quickLimits();
+        Application::Settings settings = testSettings(shell, server.url());
         {
             Application app(std::move(settings));
             app.startLibrary();
@@ -1371,12 +1328,7 @@ TEST(Startup, ASwitchCutOffEarlierIsPutRightBeforeTheVersionCheck) {
     LocalHttpServer server(200, "2");
     FakeShell shell;
     shell.answers = {IDYES};
-    Application::Settings settings;
-    settings.shell = &shell;
-    settings.storeRoot = testStoreRoot();
-    settings.versionUrl = server.url();
-    settings.downloadPage = kPage;
-    settings.limits = quickLimits();
+    Application::Settings settings = testSettings(shell, server.url());
     {
         Application app(std::move(settings));
         EXPECT_EQ(app.run(), 0);
@@ -1506,8 +1458,9 @@ void expectMainWindowAt(MainWindow& main, const skinui::DisplayScale& scale) {
                   describe(scaledPlace(scale, c.x, c.y, c.width, c.height)));
         EXPECT_EQ(fontHeightOf(control), -scale.px(c.font));
         // The rank fields are storage outside the window, lower than their font at any scale.
-        if (c.id != MainWindow::PresentRankEdit && c.id != MainWindow::TargetRankEdit)
+        if (c.id != MainWindow::PresentRankEdit && c.id != MainWindow::TargetRankEdit) {
             EXPECT_TRUE(textFits(control));
+        }
     }
     EXPECT_EQ(describe(placeOf(main.presentBadge().hwnd())), describe(badgePlace(scale, 144, 92)));
     EXPECT_EQ(describe(placeOf(main.targetBadge().hwnd())), describe(badgePlace(scale, 317, 92)));
@@ -1525,7 +1478,7 @@ int badgeMismatches(HWND box, const Picture& picture, const skinui::DisplayScale
     if (!record)
         return -1;
     const RECT at = placeOf(box);
-    const std::vector<std::uint32_t> shown = pixelsOf(box);
+    const std::vector<std::uint32_t> shown = printedPixels(box);
     const int width = at.right - at.left;
     int mismatches = 0;
     for (int y = 0; y < at.bottom - at.top; ++y)

@@ -18,13 +18,8 @@ std::string FakeFolderBrowser::browse(HWND owner, const std::string& title) {
 
 RunningApp::RunningApp(std::string body, std::string folder) : server_(200, std::move(body)) {
     browser.answer = std::move(folder);
-    yunti::Application::Settings settings;
-    settings.shell = &shell;
+    yunti::Application::Settings settings = testSettings(shell, server_.url());
     settings.folderBrowser = &browser;
-    settings.versionUrl = server_.url();
-    settings.downloadPage = kPage;
-    settings.limits = quickLimits();
-    settings.storeRoot = testStoreRoot();
     app = std::make_unique<yunti::Application>(std::move(settings));
     app->startLibrary();
     loaded = app->loadMainWindow();
@@ -34,6 +29,16 @@ RunningApp::~RunningApp() {
     app.reset();
     renewLibraryObjects();
     dropPendingQuit();
+}
+
+yunti::Application::Settings testSettings(FakeShell& shell, const std::string& versionUrl) {
+    yunti::Application::Settings settings;
+    settings.shell = &shell;
+    settings.versionUrl = versionUrl;
+    settings.downloadPage = kPage;
+    settings.limits = quickLimits();
+    settings.storeRoot = testStoreRoot();
+    return settings;
 }
 
 const std::wstring& testStoreRoot() {

@@ -54,6 +54,10 @@ class RunningApp {
 // The exit routine releases the library's message box objects and its caption-button
 // picture, as at the end of the process. The next application of this test program gets
 // fresh ones, as the next process would.
+// The settings of an application under test: `shell` in place of the system's, the version
+// text fetched from `versionUrl`, the download page kPage, quickLimits() and testStoreRoot().
+yunti::Application::Settings testSettings(FakeShell& shell, const std::string& versionUrl);
+
 // The backup stores' root of the program's windows in these tests: a temporary folder of
 // this test process, so that no test writes into the program's own root in the test prefix.
 const std::wstring& testStoreRoot();

@@ -38,7 +38,12 @@ bool saveScreenshot(HWND window, const std::wstring& name) {
     return saved;
 }
 
-std::vector<std::uint32_t> screenPixels(HWND window) {
+namespace {
+
+// A top-down 32-bit picture of `window`'s size, drawn by `draw` into a memory DC that holds
+// it (the DC and where the window lies on the screen are handed over).
+std::vector<std::uint32_t> capturePixels(HWND window,
+                                         const std::function<void(HDC, const RECT&)>& draw) {
     RECT r{};
     if (!::GetWindowRect(window, &r) || r.right <= r.left || r.bottom <= r.top)
         return {};
@@ -54,17 +59,33 @@ std::vector<std::uint32_t> screenPixels(HWND window) {
     skinui::UniqueDc memory(::CreateCompatibleDC(screen));
     skinui::UniqueGdiObject bitmap(
         ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ::ReleaseDC(nullptr, screen);
     std::vector<std::uint32_t> pixels;
     if (memory && bitmap && bits) {
         HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-        ::BitBlt(memory.get(), 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+        draw(memory.get(), r);
         ::GdiFlush();
         const auto* first = static_cast<const std::uint32_t*>(bits);
         pixels.assign(first, first + static_cast<std::size_t>(width) * height);
         ::SelectObject(memory.get(), old);
     }
-    ::ReleaseDC(nullptr, screen);
     return pixels;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> screenPixels(HWND window) {
+    return capturePixels(window, [](HDC target, const RECT& r) {
+        HDC screen = ::GetDC(nullptr);
+        ::BitBlt(target, 0, 0, r.right - r.left, r.bottom - r.top, screen, r.left, r.top, SRCCOPY);
+        ::ReleaseDC(nullptr, screen);
+    });
+}
+
+std::vector<std::uint32_t> printedPixels(HWND window) {
+    return capturePixels(window, [window](HDC target, const RECT&) {
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(target), PRF_CLIENT);
+    });
 }
 
 std::function<bool()> screenSettled(HWND window, int stillMs) {

@@ -17,6 +17,9 @@ bool saveScreenshot(HWND window, const std::wstring& name);
 
 // What the screen shows under `window`'s rectangle, row by row from the top.
 std::vector<std::uint32_t> screenPixels(HWND window);
+// What `window` paints of its client area when asked to print it (WM_PRINTCLIENT), in a
+// picture of the window's size, row by row from the top: what it shows, whatever covers it.
+std::vector<std::uint32_t> printedPixels(HWND window);
 
 // A condition for waitUntil (waiting.h): true once the screen under `window` has shown the
 // same pixels for `stillMs` (a fade-in, a first paint or a pressed look is over). For a
