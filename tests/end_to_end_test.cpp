@@ -223,6 +223,15 @@ HWND startedMainWindow(const RunningProgram& program) {
     return main;
 }
 
+// Clicks the caption's close button of the program's main window and expects the program
+// to end with exit code 0.
+void closeThroughCaption(const RunningProgram& program, HWND main) {
+    RECT r{};
+    ::GetWindowRect(main, &r);
+    clickAt({r.right - 30, r.top + 14});
+    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+}
+
 // Whether `window` (of any process) has the keyboard focus of its thread.
 bool hasFocus(HWND window) {
     GUITHREADINFO info{};
@@ -365,11 +374,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     EXPECT_EQ(snapshot(client.path()), installed);
     EXPECT_TRUE(yunti::BackupStore::open(store, client.path()).holdsRecords());
 
-    // The caption's close button ends the program.
-    RECT r{};
-    ::GetWindowRect(main, &r);
-    clickAt({r.right - 30, r.top + 14});
-    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+    closeThroughCaption(program, main);
 }
 
 // "还原" twice on a client the program has never touched (its own badges, not the archive's):
@@ -402,10 +407,7 @@ TEST(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
     answerMessageBox(program, {VK_RETURN}); // "还原成功!...", with no question first
     EXPECT_EQ(snapshot(client.path()), genuine);
 
-    RECT r{};
-    ::GetWindowRect(main, &r);
-    clickAt({r.right - 30, r.top + 14});
-    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+    closeThroughCaption(program, main);
 }
 
 // A switch cut off part-way by a power cut (the crash helper ends itself after its 8th
@@ -437,10 +439,7 @@ TEST(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
             << skinui::toUtf8(path);
     EXPECT_FALSE(showsAMessageBox(program)) << "a switch undone whole needs no notice";
 
-    RECT r{};
-    ::GetWindowRect(main, &r);
-    clickAt({r.right - 30, r.top + 14});
-    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+    closeThroughCaption(program, main);
     removeTree(store);
 }
 
@@ -481,10 +480,7 @@ TEST(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
     EXPECT_EQ(snapshot(client.path()), genuine);
     EXPECT_TRUE(archiver.calls().empty());
 
-    RECT r{};
-    ::GetWindowRect(main, &r);
-    clickAt({r.right - 30, r.top + 14});
-    EXPECT_EQ(program.waitForExit(10000), std::optional<DWORD>(0)) << "the program did not end";
+    closeThroughCaption(program, main);
 }
 
 // The system's message box of the version check, once it is on the screen: a top-level
