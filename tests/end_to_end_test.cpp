@@ -269,7 +269,20 @@ std::wstring programStoreFolder(const StockClient& client) {
         .folder;
 }
 
-TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
+// Every test starts and ends with no stores in the prefix. Wine hands out process ids in
+// the same order run after run, so a test's client folder has the same path in the next
+// run (of the other build, in the same prefix), and a store left behind would rightly be
+// taken as that folder's own.
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        removeTree(yunti::BackupStore::defaultRoot());
+        ASSERT_FALSE(exists(yunti::BackupStore::defaultRoot())) << "stores left from before";
+    }
+    void TearDown() override { removeTree(yunti::BackupStore::defaultRoot()); }
+};
+
+TEST_F(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
@@ -278,7 +291,6 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
     const auto installed = snapshot(client.path());
     const std::wstring store = programStoreFolder(client);
     ASSERT_FALSE(store.empty());
-    removeTree(store);
     // The program starts without an archive at the drop path; what lay there is put back.
     const DropPathSaved dropSaved;
     const std::wstring drop = DropPathSaved::path();
@@ -381,7 +393,7 @@ TEST(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
 // the stock reset asks first; 否 leaves every file as it was; 是 puts the program's stock
 // badges in and keeps the client's own; the next "还原" brings them all back, asking
 // nothing.
-TEST(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
+TEST_F(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
     GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     ArchiverRegistration noArchiver; // our own reader unpacks the archive
@@ -414,7 +426,7 @@ TEST(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
 // change on disk: badges moved aside, the journal not yet committed). The next start of the
 // program puts the client back as it was before its main window appears, and leaves neither
 // the client nor the store with a file of the unfinished switch.
-TEST(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
+TEST_F(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
     GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
@@ -422,7 +434,6 @@ TEST(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
     const auto genuine = snapshot(client.path());
     const std::wstring store = programStoreFolder(client);
     ASSERT_FALSE(store.empty());
-    removeTree(store);
     const std::wstring helper = L"\"" + programFolder() +
                                 L"\\replacement_crash_helper.exe\" switch \"" + client.path() +
                                 L"\" \"" + yunti::BackupStore::defaultRoot() + L"\" 12 50 8";
@@ -440,12 +451,11 @@ TEST(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
     EXPECT_FALSE(showsAMessageBox(program)) << "a switch undone whole needs no notice";
 
     closeThroughCaption(program, main);
-    removeTree(store);
 }
 
 // A switch through the client's path and a restore through a second drive letter for the
 // same folder: one store, the client's own files back.
-TEST(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
+TEST_F(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
     GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
@@ -506,7 +516,7 @@ std::vector<std::wstring> staticTexts(HWND dialog) {
 // system's message box, instead of announcing a newer version; no main window appears.
 // 取消 ends the program with exit code 1; 重试 asks again, and a server that is up by then
 // lets the program start.
-TEST(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
+TEST_F(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
     GdiplusSession gdiplus;
     const std::wstring unreachable = L"无法连接版本服务器，请检查网络后重试。";
     {
