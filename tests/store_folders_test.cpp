@@ -183,6 +183,40 @@ TEST(OneClientOneStore, AnotherClientsStoreIsNeverUsed) {
     EXPECT_TRUE(stillKept(storeBefore, s.storeFiles()));
 }
 
+// A file system gives a deleted client's folder number to a new folder (under Wine every
+// new folder may get one), so the deleted client's store carries the new folder's name.
+// Once the new client holds what the tool wrote in the old one, its own store, which
+// records its folder, is still the one used: the old client's originals never go into it.
+TEST(OneClientOneStore, TheStoreThatRecordsTheFolderWinsOverAMovedClientsStore) {
+    StoreScene s;
+    const auto genuine = s.clientFiles();
+    StockClient old(L"旧的 客户端", StockClient::Badges::Genuine);
+    for (const wchar_t* kind : {L"BigClass_", L"class_", L"sclass_"}) {
+        std::string own = s.genuine(kind, 12);
+        own.back() ^= 0x33;
+        writeFile(old.badge(kind, 12), own);
+    }
+    s.spelling = old.path();
+    ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+    const std::wstring oldStore = s.storeFolder();
+    s.spelling.clear();
+    removeTree(old.path());
+    const std::wstring reused =
+        storeRootInUse(s.root()) + L"\\" + folderIdentity(s.client.path())->key();
+    ASSERT_TRUE(::MoveFileW(oldStore.c_str(), reused.c_str()));
+
+    ASSERT_EQ(s.switchRank("12", "37").kind, Kind::Switched);
+    const StoreLocation location = locateStore(s.client.path(), s.root(), clientRules());
+    EXPECT_EQ(location.folder, reused + L"-2");
+    EXPECT_EQ(location.found, StoreLocation::Found::ByIdentity);
+    const RankOperationOutcome outcome = s.restore();
+    EXPECT_EQ(outcome.kind, Kind::Restored) << outcome.message;
+    EXPECT_FALSE(contains(outcome.message, "原先在")) << outcome.message;
+    for (const wchar_t* kind : {L"BigClass_", L"class_", L"sclass_"})
+        EXPECT_TRUE(readFile(s.client.badge(kind, 12)) == s.genuine(kind, 12)) << toUtf8(kind);
+    EXPECT_TRUE(s.clientFiles() == genuine);
+}
+
 // ---- The program's folder ----
 
 // The program's folder is made by the program, protected; on Windows its access list is

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace yunti {
@@ -74,9 +76,13 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
     location.identity = folderIdentity(location.clientPath);
     const std::wstring byPath = root + L"\\" + BackupStore::pathKeyFor(clientDir);
 
-    // The stores named by the identity, and the first free such name.
+    // The stores named by the identity, and the first free such name. A store of a moved
+    // client is only a guess: it is taken when no store records this folder, wherever that
+    // store is (a file system gives a deleted folder's number to a new one, so the store of
+    // a client deleted long ago can carry this folder's name).
     std::wstring freeName;
     std::vector<std::wstring> checked;
+    std::optional<std::pair<std::wstring, std::wstring>> movedHere; // store, client it had
     for (int n = 1; location.identity && n < 100 && freeName.empty(); ++n) {
         const std::wstring folder =
             root + L"\\" + location.identity->key() + (n == 1 ? L"" : L"-" + std::to_wstring(n));
@@ -95,12 +101,8 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
             location.found = StoreLocation::Found::ByIdentity;
             return location;
         }
-        if (isStoreOfMovedClient(store, location, rules)) { // renamed within its volume
-            location.folder = folder;
-            location.movedFrom = store.clientPath();
-            location.found = StoreLocation::Found::Moved;
-            return location;
-        }
+        if (!movedHere && isStoreOfMovedClient(store, location, rules)) // renamed in its volume
+            movedHere.emplace(folder, store.clientPath());
     }
     if (isPlainFolder(byPath)) {
         checked.push_back(BackupStore::caseFolded(byPath));
@@ -122,6 +124,12 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
             location.found = StoreLocation::Found::ByRecord;
             return location;
         }
+    if (movedHere) {
+        location.folder = movedHere->first;
+        location.movedFrom = movedHere->second;
+        location.found = StoreLocation::Found::Moved;
+        return location;
+    }
     std::wstring moved, movedFrom;
     int candidates = 0;
     for (const std::wstring& folder : others) {

@@ -15,7 +15,9 @@
 //     there (not the program's stock files, which a fresh install may hold as well).
 // A store named by the identity (or by the typed path) whose manifest is damaged or missing
 // records no folder, and is taken as the name says. A store whose folder still holds a
-// client is never taken for another's. Where to look,
+// client is never taken for another's, and a store that records the folder is always taken
+// before the store of a moved client (which may carry the folder's name only because the
+// file system gave a deleted folder's number to this one). Where to look,
 // in this order: the stores named by the identity ("<key>", "<key>-2", ...), the first
 // layout's store named by a hash of the typed path, then every store. Otherwise the client
 // gets a new store, under the first free name for its identity (by the path hash when the
