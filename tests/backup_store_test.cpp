@@ -808,6 +808,20 @@ DWORD runCutOff(const Scene& scene, const std::wstring& operation, unsigned step
 constexpr DWORD kHelperFinished = 0;
 constexpr DWORD kHelperCutOff = 100;
 
+// A fresh scene in `scene` whose switch 12 -> 50 was cut off right after a badge was moved
+// aside (the journal written, not committed): each try cuts one change later.
+::testing::AssertionResult switchCutOffRightAfterMovingABadgeAside(std::optional<Scene>& scene) {
+    const DWORD movedAside = kHelperCutOff + static_cast<DWORD>(ReplacementStep::Kind::MovedAside);
+    DWORD code = 0;
+    for (unsigned step = 1; step < 40 && code != movedAside; ++step) {
+        scene.emplace();
+        code = runCutOff(*scene, L"switch", step);
+    }
+    if (code != movedAside)
+        return ::testing::AssertionFailure() << "no cut came right after a badge was moved aside";
+    return ::testing::AssertionSuccess();
+}
+
 // Files of ours that must never be left in the game folder or the store after a recovery.
 bool leftOver(const std::wstring& path) {
     const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
@@ -908,14 +922,8 @@ TEST(CutOff, ARestoreEndsAllBeforeOrAllAfterAtTheNextStart) {
 // another copy at work, and begins nothing; once the file is free the next switch finishes
 // the recovery first and goes on.
 TEST(CutOff, ARecoveryThatCannotFinishStopsTheNextChange) {
-    const DWORD movedAside = kHelperCutOff + static_cast<DWORD>(ReplacementStep::Kind::MovedAside);
     std::optional<Scene> scene;
-    DWORD code = 0;
-    for (unsigned step = 1; step < 40 && code != movedAside; ++step) {
-        scene.emplace();
-        code = runCutOff(*scene, L"switch", step);
-    }
-    ASSERT_EQ(code, movedAside);
+    ASSERT_TRUE(switchCutOffRightAfterMovingABadgeAside(scene));
     Scene& s = *scene;
     const std::wstring journal = s.storeFolder() + L"\\journal";
     ASSERT_TRUE(exists(journal));
@@ -968,14 +976,8 @@ TEST(CutOff, AStockResetEndsAllBeforeOrAllAfterAtTheNextStart) {
 // the file that was set aside goes into the store (it is not left in the game folder), the
 // journal is gone, the player is told once, and every later switch and restore works.
 TEST(CutOff, ARecoveryFinishesWhenTheGameRewroteAFileAfterTheCut) {
-    const DWORD movedAside = kHelperCutOff + static_cast<DWORD>(ReplacementStep::Kind::MovedAside);
     std::optional<Scene> scene;
-    DWORD code = 0;
-    for (unsigned step = 1; step < 40 && code != movedAside; ++step) {
-        scene.emplace();
-        code = runCutOff(*scene, L"switch", step);
-    }
-    ASSERT_EQ(code, movedAside);
+    ASSERT_TRUE(switchCutOffRightAfterMovingABadgeAside(scene));
     Scene& s = *scene;
     const std::wstring repaired = s.client.badge(L"BigClass_", 12);
     ASSERT_FALSE(exists(repaired)) << "the cut left the badge aside";

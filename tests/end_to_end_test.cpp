@@ -269,10 +269,10 @@ std::wstring programStoreFolder(const StockClient& client) {
         .folder;
 }
 
-// Every test starts and ends with no stores in the prefix. Wine hands out process ids in
-// the same order run after run, so a test's client folder has the same path in the next
-// run (of the other build, in the same prefix), and a store left behind would rightly be
-// taken as that folder's own.
+// Every test saves its screenshots through GDI+, and starts and ends with no stores in the
+// prefix. Wine hands out process ids in the same order run after run, so a test's client
+// folder has the same path in the next run (of the other build, in the same prefix), and a
+// store left behind would rightly be taken as that folder's own.
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -280,10 +280,12 @@ class EndToEnd : public ::testing::Test {
         ASSERT_FALSE(exists(yunti::BackupStore::defaultRoot())) << "stores left from before";
     }
     void TearDown() override { removeTree(yunti::BackupStore::defaultRoot()); }
+
+  private:
+    GdiplusSession gdiplus_;
 };
 
 TEST_F(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
-    GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
     // The client's own badges differ from the archive's: the restore must bring back these.
@@ -394,7 +396,6 @@ TEST_F(EndToEnd, SwitchThenRestoreThroughTheRealProgram) {
 // badges in and keeps the client's own; the next "还原" brings them all back, asking
 // nothing.
 TEST_F(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
-    GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     ArchiverRegistration noArchiver; // our own reader unpacks the archive
     StockClient client(L"真的 客户端", StockClient::Badges::Genuine);
@@ -427,7 +428,6 @@ TEST_F(EndToEnd, RestoreOnAGenuineClientAsksAndASecondRestoreBringsItBack) {
 // program puts the client back as it was before its main window appears, and leaves neither
 // the client nor the store with a file of the unfinished switch.
 TEST_F(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
-    GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
     StockClient client(L"断电 客户端", StockClient::Badges::Genuine);
@@ -456,7 +456,6 @@ TEST_F(EndToEnd, TheNextStartPutsRightASwitchCutOffHalfWay) {
 // A switch through the client's path and a restore through a second drive letter for the
 // same folder: one store, the client's own files back.
 TEST_F(EndToEnd, ASwitchAndARestoreThroughTwoSpellingsOfTheFolder) {
-    GdiplusSession gdiplus;
     LocalHttpServer versionServer(LocalHttpServer::FixedPort{kVersionPort}, 200, "1");
     InstalledStandin archiver;
     StockClient client(L"两个 名字", StockClient::Badges::Genuine);
@@ -517,7 +516,6 @@ std::vector<std::wstring> staticTexts(HWND dialog) {
 // 取消 ends the program with exit code 1; 重试 asks again, and a server that is up by then
 // lets the program start.
 TEST_F(EndToEnd, AnUnreachableVersionServerIsReportedWithRetryAndCancel) {
-    GdiplusSession gdiplus;
     const std::wstring unreachable = L"无法连接版本服务器，请检查网络后重试。";
     {
         SCOPED_TRACE("cancel");

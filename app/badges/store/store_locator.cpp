@@ -124,25 +124,21 @@ StoreLocation locateStore(const std::wstring& clientDir, const std::wstring& roo
             location.found = StoreLocation::Found::ByRecord;
             return location;
         }
+    // Elsewhere under the root, a moved client's store is taken only when it is the one.
+    if (!movedHere) {
+        int candidates = 0;
+        for (const std::wstring& folder : others) {
+            const BackupStore store = BackupStore::open(folder);
+            if (store.holdsRecords() && isStoreOfMovedClient(store, location, rules) &&
+                ++candidates == 1)
+                movedHere.emplace(folder, store.clientPath());
+        }
+        if (candidates > 1)
+            movedHere.reset();
+    }
     if (movedHere) {
         location.folder = movedHere->first;
         location.movedFrom = movedHere->second;
-        location.found = StoreLocation::Found::Moved;
-        return location;
-    }
-    std::wstring moved, movedFrom;
-    int candidates = 0;
-    for (const std::wstring& folder : others) {
-        const BackupStore store = BackupStore::open(folder);
-        if (store.holdsRecords() && isStoreOfMovedClient(store, location, rules)) {
-            ++candidates;
-            moved = folder;
-            movedFrom = store.clientPath();
-        }
-    }
-    if (candidates == 1) {
-        location.folder = moved;
-        location.movedFrom = movedFrom;
         location.found = StoreLocation::Found::Moved;
         return location;
     }
